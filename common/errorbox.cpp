@@ -1,0 +1,8 @@
+#include "common/errorbox.h"
+
+#include <mudbox/kernel.h>
+
+void showErrorBox(const QString& sText) {
+    mudbox::TheKernel()->Interface()->MessageBox(mudbox::Interface::msgError, QStringLiteral("Orvanta Error"),
+                                                 sText, 0, 0);
+}

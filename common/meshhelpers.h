@@ -1,0 +1,18 @@
+// Free helpers that read a host geometry or mesh.
+#pragma once
+
+#include <mudbox/mudbox.h>
+
+#include "common/facerecords.h"
+
+// True when every side of every face of the current level has a neighbour face
+// (a level without faces counts as closed). Quad meshes are tested on four sides,
+// any other face type on three.
+bool isGeoClosed(const mudbox::Geometry& cGeometry);
+
+// One record per face side, faces in order, sides in winding order. The caller owns
+// the list. Throws the host's allocation error when memory is refused.
+mudbox::Store<EdgeMapInfo> getEdgeTable(mudbox::Mesh* pMesh);
+
+// Mean of the world positions of the current level's vertices; (0, 0, 0) without any.
+mudbox::Vector getWorldSpaceCenter(const mudbox::Geometry& cGeometry);

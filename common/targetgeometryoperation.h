@@ -1,0 +1,42 @@
+// An operation that adds one new geometry to the scene: apply adds it, puts its pivot
+// at its world-space centre and makes it active; revert takes it out again (it stays
+// alive for a later apply). Record: the target as a node reference, then the state.
+#pragma once
+
+#include "common/errorbox.h"
+#include "common/meshhelpers.h"
+#include "common/operationframe.h"
+
+template <class C>
+class TargetGeometryOperation : public OperationFrame<C> {
+public:
+    mudbox::Geometry* target = nullptr;  // not owned
+
+    // Records the geometry and runs the operation; false (after an error box) for null.
+    bool addToScene(mudbox::Geometry* pGeometry) {
+        if (!pGeometry) {
+            showErrorBox(QStringLiteral("A target geometry must be provided."));
+            return false;
+        }
+        this->state = 0;
+        target = pGeometry;
+        return this->handToHost();
+    }
+
+    void Serialize(mudbox::Stream& s) override {
+        serializeGeometry(s, target);
+        serializeBytes(s, this->state);
+    }
+
+    void doIt() {
+        if (!target) return;  // a record whose reference did not resolve
+        mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
+        pScene->AddGeometry(target, false);
+        target->Transformation()->SetPivot(getWorldSpaceCenter(*target));
+        pScene->SetActiveGeometry(target);
+    }
+
+    void undoIt() {
+        if (target) mudbox::TheKernel()->Scene()->RemoveGeometry(target);
+    }
+};

@@ -1,0 +1,43 @@
+// The frame of the tool windows and the About window.
+#pragma once
+
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QObject>
+#include <functional>
+
+#include <mudbox/kernel.h>
+
+// Creates the single window under the host's main window on first use, then shows
+// and raises it.
+template <class Window>
+void showToolWindow(Window*& pInstance) {
+    QMainWindow* pMain = mudbox::TheKernel()->Interface()->MainWindow();
+    if (!pInstance) pInstance = new Window(pMain, Qt::Window | Qt::WindowStaysOnTopHint);
+    pInstance->show();
+    pInstance->raise();
+}
+
+// Dock set-up of a tool window: deleted on close, floating, left and right dock areas,
+// a contents widget built by the form, title and size taken from it.
+template <class Form>
+void setUpToolWindow(QDockWidget* pDock, Form* pForm) {
+    pDock->setAttribute(Qt::WA_DeleteOnClose);
+    pDock->setFloating(true);
+    pDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    QWidget* pContents = new QWidget(pDock);
+    pForm->setupUi(pContents);
+    pDock->setWidget(pContents);
+    pDock->setWindowTitle(pContents->windowTitle());
+    pDock->resize(pContents->size());
+}
+
+// Runs a button handler so that no exception reaches Qt's event loop: the host's
+// allocation error, std::bad_alloc and any std::exception end in one error box.
+void runGuarded(const std::function<void()>& fHandler);
+
+// Connects a signal to a handler that takes no argument, behind runGuarded.
+template <class Sender, class Signal, class Handler>
+QMetaObject::Connection connectGuarded(Sender* pSender, Signal pSignal, QObject* pContext, Handler fHandler) {
+    return QObject::connect(pSender, pSignal, pContext, [fHandler]() { runGuarded(fHandler); });
+}

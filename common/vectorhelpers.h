@@ -1,0 +1,16 @@
+// Vector helpers in 32-bit floats. Angles are radians.
+#pragma once
+
+#include <mudbox/math.h>
+
+float getDotProduct(const mudbox::Vector& a, const mudbox::Vector& b);
+mudbox::Vector getCrossProduct(const mudbox::Vector& a, const mudbox::Vector& b);
+// v rotated about k by the angle (Rodrigues); a rotation only for a unit axis k.
+mudbox::Vector getRodriguezRotation(const mudbox::Vector& v, const mudbox::Vector& k, float fAngle);
+// Distance in the xy plane; z is ignored.
+float getDistance2D(mudbox::Vector a, mudbox::Vector b);
+float getDistance3D(mudbox::Vector a, mudbox::Vector b);
+// Point at parameter t of the Catmull-Rom segment from p1 (t = 0) to p2 (t = 1) with
+// knot exponent alpha; t is not clamped. Every span needs a non-zero length.
+mudbox::Vector getCatmullRomPoint(mudbox::Vector p0, mudbox::Vector p1, mudbox::Vector p2, mudbox::Vector p3,
+                                  float fAlpha, float t);

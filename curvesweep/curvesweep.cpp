@@ -1,0 +1,4 @@
+#include "curvesweep/curvesweep.h"
+
+// Placeholder until the window lands.
+void showCurveSweep() {}

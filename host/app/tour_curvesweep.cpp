@@ -1,0 +1,4 @@
+#include "tour.h"
+
+// The CurveSweep steps of the tour.
+void tourCurveSweep(Tour&) {}

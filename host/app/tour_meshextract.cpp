@@ -1,0 +1,4 @@
+#include "tour.h"
+
+// The MeshExtract steps of the tour.
+void tourMeshExtract(Tour&) {}

@@ -1,0 +1,4 @@
+#include "tour.h"
+
+// The ObjectAlign steps of the tour.
+void tourObjectAlign(Tour&) {}

@@ -1,0 +1,4 @@
+#include "tour.h"
+
+// The ZideRarez steps of the tour.
+void tourZideRarez(Tour&) {}

@@ -1,0 +1,4 @@
+#include "meshextract/meshextract.h"
+
+// Placeholder until the window lands.
+void showMeshExtract() {}

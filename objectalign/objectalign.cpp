@@ -1,0 +1,4 @@
+#include "objectalign/objectalign.h"
+
+// Placeholder until the window lands.
+void showObjectAlign() {}

@@ -1,0 +1,4 @@
+#include "shell/about.h"
+
+// Placeholder until the window lands.
+void showAbout() {}

@@ -1,0 +1,4 @@
+#include "ziderarez/ziderarez.h"
+
+// Placeholder until the window lands.
+void showZideRarez() {}

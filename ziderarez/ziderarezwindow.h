@@ -1,0 +1,77 @@
+// The ZideRarez tool window and the voxel commands it runs.
+#pragma once
+
+#include <QDockWidget>
+#include <QList>
+#include <QString>
+
+#include <openvdb/openvdb.h>
+
+#include <mudbox/mudbox.h>
+
+#include "common/facerecords.h"
+
+class Ui_ZideRarezForm;
+
+// Kind of combination of objects A and B.
+enum BoolType { BoolUnion = 0, BoolDifference = 1, BoolIntersection = 2 };
+
+// Axes a mirror image reflects along (camera x, camera y, or both).
+enum MirrorDirection { MirrorX = 0, MirrorY = 1, MirrorXY = 2 };
+
+// A view curve's points and the triangles of the polygon they form.
+struct MeshInput {
+    int reserved;  // set to 0, read by nothing
+    mudbox::Store<mudbox::Vector> vertices;
+    mudbox::Store<FaceCornerInfo> triangles;
+};
+
+class ZideRarez : public QDockWidget {
+    Q_OBJECT
+
+public:
+    ZideRarez(QWidget* pParent, Qt::WindowFlags eFlags);
+    ~ZideRarez() override;
+
+    static ZideRarez* sZideRarez;
+
+    // Commands (button handlers).
+    void doZoraZore();
+    void doZaroDuv();
+    void doBoolean(BoolType eType);
+    void addRefObjectA();
+    void addRefObjectB();
+    void clearRefObjectA();
+    void clearRefObjectB();
+
+    // Level-set conversion (uses no window state).
+    static double getVoxelSize(int iDensityLevel);
+    static openvdb::FloatGrid::Ptr geoToGrid(const mudbox::Geometry& cGeometry,
+                                             const openvdb::math::Transform& cTransform);
+    // A new named quad geometry (not in the scene) centred on its centroid, which goes
+    // to vCentroid; null when the level set yields fewer than three points.
+    static mudbox::Geometry* gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid);
+
+    // View-curve cutting solid (uses no window state).
+    static MeshInput triangulateViewCurve(QList<mudbox::Vector> aPoints);
+    static mudbox::Mesh* curveToMesh(QList<mudbox::Vector> aPoints, const mudbox::Geometry& cTarget);
+
+    // Mirror images (use no window state).
+    static mudbox::Mesh* mirrorMesh(const mudbox::Mesh& cSource, const mudbox::Camera& cCamera, mudbox::Vector vCenter,
+                                    MirrorDirection eDirection);
+    static mudbox::Vector mirrorPoint(mudbox::Vector vPoint, mudbox::Vector vCenter, mudbox::Vector vXAxis,
+                                      mudbox::Vector vYAxis, MirrorDirection eDirection);
+
+    // Objects A and B, or null when unset or no longer in the scene.
+    mudbox::Geometry* refObjectA() const;
+    mudbox::Geometry* refObjectB() const;
+
+private:
+    // The result name for a command's suffix, after "Replace Source Objects".
+    QString resultName(const mudbox::Geometry& cSource, const QString& sSuffix) const;
+
+    Ui_ZideRarezForm* ui;
+    // Objects A and B are kept by node id so that a deleted object is never touched.
+    unsigned int m_iRefObjectA;
+    unsigned int m_iRefObjectB;
+};
