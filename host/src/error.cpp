@@ -1,0 +1,7 @@
+#include "mudbox/array.h"
+
+namespace mudbox {
+
+Error Error::s_cBadAlloc("The host refused the memory.");
+
+}  // namespace mudbox
