@@ -57,6 +57,8 @@ private:
 
 // The steps each tool adds to the tour, in the order the tour runs them.
 void tourZideRarez(Tour& tour);
+// ZaroDuv and VozeZori steps; tourZideRarez runs them last.
+void tourZideRarezCuts(Tour& tour);
 void tourMeshExtract(Tour& tour);
 void tourCurveSweep(Tour& tour);
 void tourObjectAlign(Tour& tour);

@@ -1,0 +1,4 @@
+#include "tour.h"
+
+// The ZaroDuv and VozeZori steps of the tour.
+void tourZideRarezCuts(Tour&) {}

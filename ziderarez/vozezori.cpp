@@ -1,0 +1,4 @@
+#include "ziderarez/ziderarezwindow.h"
+
+// Placeholder until VozeZori lands.
+void ZideRarez::doBoolean(BoolType) {}

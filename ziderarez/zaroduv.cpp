@@ -1,0 +1,4 @@
+#include "ziderarez/ziderarezwindow.h"
+
+// Placeholder until ZaroDuv lands.
+void ZideRarez::doZaroDuv() {}
