@@ -52,4 +52,6 @@ void BM_SweepScaling(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SweepScaling)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Sizes keep every list below glibc's largest reused heap block (32 MB): bigger blocks
+// come fresh from the system on each call, and their page faults then outweigh the sweep.
+BENCHMARK(BM_SweepScaling)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
