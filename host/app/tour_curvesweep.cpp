@@ -14,7 +14,7 @@ namespace {
 
 namespace mb = mudbox::builders;
 
-const mudbox::Vector kCentre(120.0f, 0.0f, 0.0f);
+const mudbox::Vector kCentre(0.0f, 0.0f, -90.0f);
 const float kSphereRadius = 40.0f;
 
 // A point of the sphere's surface (direction d from its centre), a little above it so
