@@ -103,14 +103,10 @@ void runTour(Tour& tour) {
             tour.fail(QStringLiteral("cannot write 00-%1.obj").arg(g->Name()));
     }
 
-    const struct {
-        void (*pSteps)(Tour&);
-    } aTools[] = {{tourZideRarez}, {tourMeshExtract}, {tourCurveSweep}, {tourObjectAlign}};
-    bool bFirst = true;
-    for (const auto& t : aTools) {
-        if (!bFirst) tour.buildStarterScene();
-        bFirst = false;
-        t.pSteps(tour);
+    void (*const aTools[])(Tour&) = {tourZideRarez, tourMeshExtract, tourCurveSweep, tourObjectAlign};
+    for (auto pSteps : aTools) {
+        tour.buildStarterScene();
+        pSteps(tour);
         for (QWidget* w : visibleWindows()) w->close();
         QApplication::processEvents();
     }
