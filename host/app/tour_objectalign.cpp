@@ -1,11 +1,9 @@
 #include <QList>
 
-#include <mudbox/builders.h>
-
 #include "tour.h"
 
-// The ObjectAlign steps of the tour: three objects snap to a target one axis at a time
-// and then on all three, the active object snaps to the origin, and the last snap is
+// The ObjectAlign steps of the tour: three starter objects snap to a target one axis at
+// a time and then on all three, the active object snaps to the origin, and the last snap is
 // undone.
 namespace {
 
@@ -44,21 +42,17 @@ QStringList namesOf(const QList<mudbox::Geometry*>& aObjects) {
 }  // namespace
 
 void tourObjectAlign(Tour& tour) {
-    using mudbox::Vector;
-    using mudbox::builders::Faces;
-    namespace b = mudbox::builders;
-
-    mudbox::Geometry* pTarget =
-        b::AddGeometry(b::BoxMesh(Vector(1, 1, 1), 2, Faces::Quads), "AlignTarget", Vector(4, 3, -2));
-    mudbox::Geometry* pA = b::AddGeometry(b::SphereMesh(0.6f, 4, Faces::Quads), "AlignSphere", Vector(-3, 1, 2));
-    mudbox::Geometry* pB =
-        b::AddGeometry(b::TorusMesh(0.7f, 0.2f, 16, 8, Faces::Quads), "AlignTorus", Vector(1, -2, 5));
-    mudbox::Geometry* pC =
-        b::AddGeometry(b::BoxMesh(Vector(0.5f, 1.5f, 0.5f), 1, Faces::Quads), "AlignPillar", Vector(-1, 4, -4));
+    mudbox::Geometry* pTarget = tour.geometry(QStringLiteral("Torus"));
+    mudbox::Geometry* pA = tour.geometry(QStringLiteral("Box"));
+    mudbox::Geometry* pB = tour.geometry(QStringLiteral("Sphere"));
+    mudbox::Geometry* pC = tour.geometry(QStringLiteral("TriBall"));
+    if (!pTarget || !pA || !pB || !pC) tour.fail(QStringLiteral("the starter scene lacks an object to align"));
+    // The starter objects stand in one row; lift the target off it so that every axis
+    // shows a move.
+    pTarget->Transformation()->SetPosition(mudbox::Vector(30.0f, 12.0f, -8.0f));
 
     QWidget* w = tour.openWindow(QStringLiteral("Object Align"), QStringLiteral("Object Align"));
     if (!w) tour.fail(QStringLiteral("the Object Align window did not open"));
-    tour.savePicture(w);
 
     tour.select({pTarget});
     tour.click(w, "btn_add_align_target");
@@ -108,6 +102,4 @@ void tourObjectAlign(Tour& tour) {
             mudbox::TheKernel()->Undo();
         },
         [&] { return undone.describe(); });
-
-    w->close();
 }
