@@ -78,8 +78,9 @@ TEST_F(ToolWindowTest, ShowKeepsOneWindowAndSetsItUp) {
 
     EXPECT_TRUE(pFirst->isVisible());
     EXPECT_EQ(pFirst->parentWidget(), kernel()->Interface()->MainWindow());
-    EXPECT_TRUE(pFirst->windowFlags().testFlag(Qt::Window));
-    EXPECT_TRUE(pFirst->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Floating turns the dock into a tool window of the main window, above it.
+    EXPECT_TRUE(pFirst->isWindow());
+    EXPECT_EQ(pFirst->windowType(), Qt::Tool);
     EXPECT_TRUE(pFirst->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_TRUE(pFirst->isFloating());
     EXPECT_EQ(pFirst->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
