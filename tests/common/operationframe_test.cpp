@@ -11,6 +11,7 @@
 
 #include "common/operationframe.h"
 #include "common/errorbox.h"
+#include "common/toolwindow.h"
 #include "support/hosttest.h"
 
 namespace {
@@ -33,8 +34,12 @@ public:
 
     int applied = 0;
     int reverted = 0;
+    bool failApply = false;
 
-    void doIt() { ++applied; }
+    void doIt() {
+        if (failApply) throw &mudbox::Error::s_cBadAlloc;
+        ++applied;
+    }
     void undoIt() { ++reverted; }
 
     void Serialize(mudbox::Stream& s) override {
@@ -242,4 +247,17 @@ TEST_F(OperationFrameTest, OperationIsReleasedWhenItsEntryThrows) {
                  std::runtime_error);
     EXPECT_EQ(ProbeGeo::sLive, 0);
     EXPECT_EQ(kernel()->UndoCount(), 0);
+}
+
+TEST_F(OperationFrameTest, OperationWhoseApplyFailsIsReleasedBehindTheHandlerBoundary) {
+    mudbox::Geometry* pGeometry = addBox("source");
+    runGuarded([&] {
+        runOperation<ProbeGeo>([&](ProbeGeo& op) {
+            op.failApply = true;
+            return op.record(pGeometry);
+        });
+    });
+    EXPECT_EQ(ProbeGeo::sLive, 0);
+    EXPECT_EQ(kernel()->UndoCount(), 0);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Not enough memory to complete this action.")});
 }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <mudbox/mudbox.h>
 
@@ -136,6 +137,12 @@ TEST_F(ShellTest, AboutWindowHasItsTitleMinimumSizeAndLinks) {
     EXPECT_EQ(sText.count(QStringLiteral("<h3>")), 2);
     for (const char* sTool : {"ZoraZore", "VozeZori", "ZaroDuv", "OpenVDB"})
         EXPECT_TRUE(sText.contains(QStringLiteral("<b>%1</b>").arg(QLatin1String(sTool)))) << sTool;
+    // At its smallest the panel scrolls vertically and wraps lines to its width.
+    pAbout->resize(430, 450);
+    QCoreApplication::processEvents();
+    EXPECT_GT(pScroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(pScroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(pDescription->width(), pScroll->viewport()->width());
     // Every link of the description is underlined blue.
     EXPECT_EQ(sText.count(QStringLiteral("<a href=")), 3);
     EXPECT_EQ(sText.count(QStringLiteral("text-decoration: underline; color:#0000ff;")), 3);
