@@ -52,10 +52,13 @@ TEST_F(ShellTest, MenuHoldsTheFiveEntriesInOrderWithoutSubMenus) {
     QMenu* pMenu = menu();
     ASSERT_NE(pMenu, nullptr);
     QStringList aLabels;
+    QList<int> aOrdinals;
     for (QAction* a : pMenu->actions()) {
         EXPECT_EQ(a->menu(), nullptr) << a->text().toStdString();
         aLabels << a->text();
+        aOrdinals << a->property("mudboxOrdinal").toInt();
     }
+    EXPECT_EQ(aOrdinals, QList<int>({0, 1, 2, 3, 4}));
     EXPECT_EQ(aLabels, QStringList({QStringLiteral("ZideRarez"), QStringLiteral("Mesh Extract"),
                                     QStringLiteral("Curve Sweep"), QStringLiteral("Object Align"),
                                     QStringLiteral("About")}));
