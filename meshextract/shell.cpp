@@ -1,0 +1,86 @@
+#include "meshextract/shell.h"
+
+#include <unordered_set>
+
+namespace {
+
+std::uint64_t edgeKey(std::int32_t iStart, std::int32_t iEnd) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(iStart)) << 32) | static_cast<std::uint32_t>(iEnd);
+}
+
+FaceCornerInfo makeFace(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+    FaceCornerInfo f;
+    f.corners[0] = a;
+    f.corners[1] = b;
+    f.corners[2] = c;
+    f.corners[3] = d;
+    return f;
+}
+
+void addQuadWalls(const ShellSource& cSource, std::int32_t V, mudbox::Store<FaceCornerInfo>& aOut) {
+    const mudbox::Store<FaceCornerInfo>& aFaces = cSource.mesh.faces;
+    for (std::size_t f = 0; f < aFaces.ItemCount(); ++f) {
+        const std::int32_t* c = aFaces[f].corners;
+        for (unsigned int k = 0; k < 4; ++k) {
+            if (cSource.neighbours[4 * f + k] >= 0) continue;
+            const std::int32_t x = c[k], y = c[(k + 1) % 4];
+            aOut.Add(makeFace(y, x, x + V, y + V));
+        }
+    }
+}
+
+void addTriangleWalls(const ShellSource& cSource, std::int32_t V, mudbox::Store<FaceCornerInfo>& aOut) {
+    std::unordered_set<std::uint64_t> aDirected;
+    aDirected.reserve(cSource.edges.ItemCount());
+    for (const EdgeMapInfo& e : cSource.edges) aDirected.insert(edgeKey(e.startVertex, e.endVertex));
+
+    for (const FaceCornerInfo& cFace : cSource.mesh.faces) {
+        const std::int32_t* c = cFace.corners;
+        bool aInner[3];
+        for (unsigned int k = 0; k < 3; ++k) aInner[k] = aDirected.count(edgeKey(c[(k + 1) % 3], c[k])) != 0;
+        for (unsigned int k = 0; k < 3; ++k) {
+            if (aInner[k]) continue;
+            const std::int32_t x = c[k], y = c[(k + 1) % 3];
+            aOut.Add(makeFace(y, x, y + V, -1));
+            aOut.Add(makeFace(x, x + V, y + V, -1));
+        }
+    }
+}
+
+}  // namespace
+
+void thickenShell(const ShellSource& cSource, float fThickness, MeshLists& cShell) {
+    const mudbox::Store<mudbox::Vector>& aPositions = cSource.mesh.positions;
+    const mudbox::Store<FaceCornerInfo>& aFaces = cSource.mesh.faces;
+    const std::size_t iVertices = aPositions.ItemCount();
+    const std::size_t iFaces = aFaces.ItemCount();
+    const std::int32_t V = static_cast<std::int32_t>(iVertices);
+
+    cShell.positions.Clear();
+    cShell.faces.Clear();
+    cShell.positions.Reserve(2 * iVertices);
+    cShell.faces.Reserve(2 * iFaces);
+
+    // The packed normals are unit vectors times 32767.
+    const float s = 1.0f / 32767.0f;
+    for (std::size_t i = 0; i < iVertices; ++i) {
+        const mudbox::PackedNormal n = cSource.normals[i];
+        const mudbox::Vector& p = aPositions[i];
+        cShell.positions.Add(mudbox::Vector(p.x + (static_cast<float>(n.x) * s) * fThickness,
+                                            p.y + (static_cast<float>(n.y) * s) * fThickness,
+                                            p.z + (static_cast<float>(n.z) * s) * fThickness));
+    }
+    for (std::size_t i = 0; i < iVertices; ++i) cShell.positions.Add(aPositions[i]);
+
+    for (const FaceCornerInfo& f : aFaces) cShell.faces.Add(cSource.quads ? f : makeFace(f.corners[0], f.corners[1], f.corners[2], -1));
+    for (const FaceCornerInfo& f : aFaces) {
+        const std::int32_t* c = f.corners;
+        cShell.faces.Add(cSource.quads ? makeFace(c[0] + V, c[3] + V, c[2] + V, c[1] + V)
+                                       : makeFace(c[0] + V, c[2] + V, c[1] + V, -1));
+    }
+
+    if (cSource.quads)
+        addQuadWalls(cSource, V, cShell.faces);
+    else
+        addTriangleWalls(cSource, V, cShell.faces);
+}
