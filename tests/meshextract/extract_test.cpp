@@ -54,6 +54,14 @@ mb::Faces kinds[] = {mb::Faces::Quads, mb::Faces::Triangles};
 // the press used.
 unsigned int nextNodeId() { return mudbox::Node().ID(); }
 
+// The nodes made after iFirst that are still alive.
+std::vector<mudbox::Node*> nodesSince(unsigned int iFirst) {
+    std::vector<mudbox::Node*> a;
+    for (unsigned int id = iFirst + 1, iLast = nextNodeId(); id < iLast; ++id)
+        if (mudbox::Node* n = mudbox::Node::ByID(id)) a.push_back(n);
+    return a;
+}
+
 }  // namespace
 
 class Extract : public HostTest {
@@ -116,7 +124,7 @@ TEST_F(Extract, RefusedSelectionsShowTheirMessageAndChangeNothing) {
         EXPECT_EQ(scene()->GeometryCount(), iGeometries);
         EXPECT_EQ(scene()->ActiveGeometry(), pActive);
         EXPECT_EQ(kernel()->UndoCount(), 0);
-        for (unsigned int id = iNext + 1; id < nextNodeId(); ++id) EXPECT_EQ(mudbox::Node::ByID(id), nullptr) << id;
+        EXPECT_TRUE(nodesSince(iNext).empty());
     }
 }
 
@@ -328,14 +336,15 @@ TEST_F(Extract, OnlyTheResultOutlivesThePress) {
     selectCap(*g->CurrentLevel(), 0.0f);
     const unsigned int iFirst = nextNodeId();
     press();
-    const unsigned int iLast = nextNodeId();
     mudbox::Geometry* r = result();
     ASSERT_NE(r, nullptr);
-    for (unsigned int id = iFirst + 1; id < iLast; ++id) {
-        mudbox::Node* n = mudbox::Node::ByID(id);
-        if (!n || n == r || n == r->Transformation() || n == r->CurrentLevel()) continue;
-        EXPECT_TRUE(n->IsKindOf(ExtractedGeo::StaticClass())) << "node " << id << " outlived the press";
+    int iOperations = 0;
+    for (mudbox::Node* n : nodesSince(iFirst)) {
+        if (n == r || n == r->Transformation() || n == r->CurrentLevel()) continue;
+        EXPECT_TRUE(n->IsKindOf(ExtractedGeo::StaticClass())) << "node " << n->ID() << " outlived the press";
+        ++iOperations;
     }
+    EXPECT_EQ(iOperations, 1);
 }
 
 TEST_F(Extract, RefusedMemoryShowsOneBoxAndLeavesNothingBehind) {
@@ -359,7 +368,7 @@ TEST_F(Extract, RefusedMemoryShowsOneBoxAndLeavesNothingBehind) {
             EXPECT_EQ(scene()->ActiveGeometry(), g);
             EXPECT_EQ(kernel()->UndoCount(), 0);
             EXPECT_EQ(mudbox::MemoryAccount::InUse(), iBase);
-            for (unsigned int id = iFirst + 1; id < nextNodeId(); ++id) ASSERT_EQ(mudbox::Node::ByID(id), nullptr);
+            ASSERT_TRUE(nodesSince(iFirst).empty());
             ASSERT_LT(iExtra, 1u << 20) << "never succeeded";
         }
         EXPECT_GT(iRefused, 3);
