@@ -33,10 +33,14 @@ public:
 
     // The host's main window (a real QMainWindow, made on first use; needs a QApplication).
     QMainWindow* MainWindow();
+    // Deletes the main window and every window under it (the host does this when the
+    // application ends; a later MainWindow() makes a new one).
+    void DestroyMainWindow();
 
     // Adds a menu item that calls pCallback when triggered. An empty or null sub-menu
     // string puts the item in the menu itself. The ordinal orders the items of a menu
-    // (ascending). The id, the flag and the last value are kept but do nothing.
+    // (ascending). The id, the flag and the last value are kept but do nothing. Each
+    // item's QAction carries its ordinal in the property "mudboxOrdinal".
     bool AddCallbackMenuItem(const QString& sMenu, const QString& sSubMenu, const QString& sLabel,
                              void (*pCallback)(), const QString& sID, const int& iOrdinal, bool bFlag,
                              int iReserved);
