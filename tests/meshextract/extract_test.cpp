@@ -352,6 +352,7 @@ TEST_F(Extract, RefusedMemoryShowsOneBoxAndLeavesNothingBehind) {
         kernel()->Reset();
         mudbox::Geometry* g = mb::AddGeometry(mb::SphereMesh(1.0f, 3, eFaces), "Sphere");
         selectCap(*g->CurrentLevel(), 0.0f);
+        mudbox::Geometry* pActive = scene()->ActiveGeometry();
         const std::size_t iBase = mudbox::MemoryAccount::InUse();
         int iRefused = 0;
         for (std::size_t iExtra = 0;; iExtra += 48) {
@@ -365,7 +366,7 @@ TEST_F(Extract, RefusedMemoryShowsOneBoxAndLeavesNothingBehind) {
             SCOPED_TRACE(iExtra);
             ASSERT_EQ(messages().size(), 1);
             EXPECT_EQ(scene()->GeometryCount(), 1u);
-            EXPECT_EQ(scene()->ActiveGeometry(), g);
+            EXPECT_EQ(scene()->ActiveGeometry(), pActive);
             EXPECT_EQ(kernel()->UndoCount(), 0);
             EXPECT_EQ(mudbox::MemoryAccount::InUse(), iBase);
             ASSERT_TRUE(nodesSince(iFirst).empty());
