@@ -2,6 +2,8 @@
 // in one run: `scaling` is time(4N) / time(N), about 4 while the work stays linear.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <memory>
 
@@ -34,20 +36,40 @@ double timeExtract() {
     return std::chrono::duration<double>(tEnd - tStart).count();
 }
 
+// Keeps freed memory in the process while it lives. Otherwise glibc gives the larger
+// size fresh pages on every run (each costs a page fault, dear in a virtual machine)
+// while the smaller one reuses warm ones, and the ratio would time the allocator.
+struct WarmHeap {
+    WarmHeap() {
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    }
+    ~WarmHeap() {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // glibc's defaults
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+    }
+};
+
 void BM_Extract(benchmark::State& state, mb::Faces eFaces) {
+    WarmHeap cWarm;
     mudbox::Kernel* pKernel = mudbox::TheKernel();
     pKernel->Reset();
     mudbox::Scene* pScene = pKernel->Scene();
     mudbox::Geometry* pSmall = addSelectedGrid(kFaces, eFaces);
     mudbox::Geometry* pLarge = addSelectedGrid(4 * kFaces, eFaces);
+    auto use = [pScene](mudbox::Geometry* pIn, mudbox::Geometry* pOut) {
+        pScene->RemoveGeometry(pOut);
+        pScene->AddGeometry(pIn, false);
+    };
+    use(pLarge, pSmall);
+    timeExtract();  // grows the heap to the larger size once, untimed
 
     double fSmall = 0.0, fLarge = 0.0;
     for (auto _ : state) {
-        pScene->RemoveGeometry(pLarge);
-        pScene->AddGeometry(pSmall, false);
+        use(pSmall, pLarge);
         fSmall += timeExtract();
-        pScene->RemoveGeometry(pSmall);
-        pScene->AddGeometry(pLarge, false);
+        use(pLarge, pSmall);
         fLarge += timeExtract();
     }
     state.counters["scaling"] = fLarge / fSmall;

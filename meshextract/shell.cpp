@@ -1,12 +1,47 @@
 #include "meshextract/shell.h"
 
-#include <unordered_set>
-
 namespace {
 
 std::uint64_t edgeKey(std::int32_t iStart, std::int32_t iEnd) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(iStart)) << 32) | static_cast<std::uint32_t>(iEnd);
 }
+
+// A set of directed edges: open addressing with linear probing in one flat host list,
+// at most half full, so a look-up touches one or two neighbouring slots.
+class DirectedEdgeSet {
+public:
+    explicit DirectedEdgeSet(std::size_t iEdges) : m_aSlots("extract edge set") {
+        std::size_t iSlots = 16;
+        m_iShift = 60;
+        while (iSlots < 2 * iEdges) {
+            iSlots *= 2;
+            --m_iShift;
+        }
+        m_aSlots.SetItemCount(iSlots);
+        for (std::uint64_t& k : m_aSlots) k = kEmpty;
+    }
+
+    void insert(std::uint64_t iKey) {
+        std::size_t i = slot(iKey);
+        while (m_aSlots[i] != kEmpty && m_aSlots[i] != iKey) i = next(i);
+        m_aSlots[i] = iKey;
+    }
+    bool contains(std::uint64_t iKey) const {
+        for (std::size_t i = slot(iKey); m_aSlots[i] != kEmpty; i = next(i))
+            if (m_aSlots[i] == iKey) return true;
+        return false;
+    }
+
+private:
+    // No edge runs from vertex 0xffffffff.
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+    // Fibonacci hashing: the top bits of the key times 2^64 / golden ratio.
+    std::size_t slot(std::uint64_t iKey) const { return static_cast<std::size_t>((iKey * 0x9E3779B97F4A7C15ull) >> m_iShift); }
+    std::size_t next(std::size_t i) const { return (i + 1) & (m_aSlots.ItemCount() - 1); }
+
+    mudbox::Store<std::uint64_t> m_aSlots;
+    unsigned int m_iShift;
+};
 
 FaceCornerInfo makeFace(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
     FaceCornerInfo f;
@@ -30,14 +65,13 @@ void addQuadWalls(const ShellSource& cSource, std::int32_t V, mudbox::Store<Face
 }
 
 void addTriangleWalls(const ShellSource& cSource, std::int32_t V, mudbox::Store<FaceCornerInfo>& aOut) {
-    std::unordered_set<std::uint64_t> aDirected;
-    aDirected.reserve(cSource.edges.ItemCount());
+    DirectedEdgeSet aDirected(cSource.edges.ItemCount());
     for (const EdgeMapInfo& e : cSource.edges) aDirected.insert(edgeKey(e.startVertex, e.endVertex));
 
     for (const FaceCornerInfo& cFace : cSource.mesh.faces) {
         const std::int32_t* c = cFace.corners;
         bool aInner[3];
-        for (unsigned int k = 0; k < 3; ++k) aInner[k] = aDirected.count(edgeKey(c[(k + 1) % 3], c[k])) != 0;
+        for (unsigned int k = 0; k < 3; ++k) aInner[k] = aDirected.contains(edgeKey(c[(k + 1) % 3], c[k]));
         for (unsigned int k = 0; k < 3; ++k) {
             if (aInner[k]) continue;
             const std::int32_t x = c[k], y = c[(k + 1) % 3];

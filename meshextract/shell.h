@@ -42,5 +42,5 @@ struct ShellSource {
 };
 
 // Fills cShell (emptied first). Throws the host's allocation error when memory is
-// refused, std::bad_alloc when the edge set cannot grow.
+// refused.
 void thickenShell(const ShellSource& cSource, float fThickness, MeshLists& cShell);
