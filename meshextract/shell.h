@@ -5,7 +5,7 @@
 // borders: for quads the face across each side (negative on an open side), for
 // triangles the surface's edge table. The thickness is in world units.
 //
-// Output (ShellLists): 2V positions and the faces of the shell, in this order:
+// Output (MeshLists): 2V positions and the faces of the shell, in this order:
 //   - vertices 0..V-1: the surface moved along its normals by the thickness, each
 //     coordinate p + (n * s) * thickness with n the packed component and s the float
 //     nearest 1/32767; vertices V..2V-1: the surface exactly as given;

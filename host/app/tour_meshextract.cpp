@@ -14,7 +14,19 @@ mudbox::Vector centroid(const mudbox::Mesh& cMesh, unsigned int f) {
     return c / float(cMesh.SidesPerFace());
 }
 
-// Only the faces picked here should be extracted: clear what earlier steps left selected.
+// The current level of a starter object.
+mudbox::Mesh& level(Tour& tour, const QString& sName) {
+    mudbox::Geometry* g = tour.geometry(sName);
+    if (!g || !g->CurrentLevel()) tour.fail(QStringLiteral("no object %1 to select faces on").arg(sName));
+    return *g->CurrentLevel();
+}
+
+// Selects the faces whose centres (in the object's own space) pass the test.
+void selectFaces(mudbox::Mesh& cMesh, const std::function<bool(const mudbox::Vector&)>& bTake) {
+    mb::SelectFaces(cMesh, [&](unsigned int f) { return bTake(centroid(cMesh, f)); });
+}
+
+// Only the faces a step picks are extracted: nothing stays selected after it.
 void clearFaceSelections(Tour& tour) {
     for (unsigned int i = 0; i < tour.scene()->GeometryCount(); ++i)
         if (mudbox::Mesh* pLevel = tour.scene()->Geometry(i)->CurrentLevel()) mb::ClearFaceSelection(*pLevel);
@@ -28,34 +40,24 @@ void extract(Tour& tour, double fThickness) {
 
 }  // namespace
 
-// The MeshExtract steps of the tour.
+// The MeshExtract steps of the tour, on the starter scene.
 void tourMeshExtract(Tour& tour) {
     const QString sMenu = QStringLiteral("Mesh Extract");
+
     clearFaceSelections(tour);
+    selectFaces(level(tour, QStringLiteral("Sphere")), [](const mudbox::Vector& c) { return c.y > 5.0f; });
+    tour.action(sMenu, QStringLiteral("Extract the top cap of the quad sphere, thickness 1"), {QStringLiteral("Sphere")},
+                [&] { extract(tour, 1.0); });
 
-    mudbox::Geometry* pSphere = mb::AddGeometry(mb::SphereMesh(1.0f, 12, mb::Faces::Quads), "QuadSphere", {-4, 0, -4});
-    mudbox::Mesh& cSphere = *pSphere->CurrentLevel();
-    mb::SelectFaces(cSphere, [&](unsigned int f) { return centroid(cSphere, f).y > 0.6f; });
-    tour.action(sMenu, QStringLiteral("Extract a cap of a quad sphere, thickness 0.1"), {QStringLiteral("QuadSphere")},
-                [&] { extract(tour, 0.1); });
-    mb::ClearFaceSelection(cSphere);
+    clearFaceSelections(tour);
+    selectFaces(level(tour, QStringLiteral("TriBall")), [](const mudbox::Vector& c) { return c.x > 4.0f; });
+    tour.action(sMenu, QStringLiteral("Extract a side patch of the triangle ball, thickness 0.5"),
+                {QStringLiteral("TriBall")}, [&] { extract(tour, 0.5); });
 
-    mudbox::Geometry* pTorus =
-        mb::AddGeometry(mb::TorusMesh(1.5f, 0.5f, 32, 16, mb::Faces::Triangles), "TriangleTorus", {0, 0, -4});
-    mudbox::Mesh& cTorus = *pTorus->CurrentLevel();
-    mb::SelectFaces(cTorus, [&](unsigned int f) { return centroid(cTorus, f).x > 0.6f; });
-    tour.action(sMenu, QStringLiteral("Extract half of a triangle torus, thickness 0.05"), {QStringLiteral("TriangleTorus")},
-                [&] { extract(tour, 0.05); });
-    mb::ClearFaceSelection(cTorus);
-
-    mudbox::Geometry* pLeft = mb::AddGeometry(mb::BoxMesh({1, 1, 1}, 4, mb::Faces::Quads), "BoxLeft", {3, 0, -4});
-    mudbox::Geometry* pRight = mb::AddGeometry(mb::SphereMesh(0.6f, 8, mb::Faces::Quads), "SphereRight", {5, 0.5f, -4});
-    mudbox::Mesh& cLeft = *pLeft->CurrentLevel();
-    mudbox::Mesh& cRight = *pRight->CurrentLevel();
-    mb::SelectFaces(cLeft, [&](unsigned int f) { return centroid(cLeft, f).y > 0.45f; });
-    mb::SelectFaces(cRight, [&](unsigned int f) { return centroid(cRight, f).x < -0.2f; });
-    tour.action(sMenu, QStringLiteral("Extract faces selected on two objects at once, thickness 0.2"),
-                {QStringLiteral("BoxLeft"), QStringLiteral("SphereRight")}, [&] { extract(tour, 0.2); });
-    mb::ClearFaceSelection(cLeft);
-    mb::ClearFaceSelection(cRight);
+    clearFaceSelections(tour);
+    selectFaces(level(tour, QStringLiteral("Box")), [](const mudbox::Vector& c) { return c.y > 7.9f; });
+    selectFaces(level(tour, QStringLiteral("Torus")), [](const mudbox::Vector& c) { return c.y > 1.5f; });
+    tour.action(sMenu, QStringLiteral("Extract faces selected on two objects at once, thickness 2"),
+                {QStringLiteral("Box"), QStringLiteral("Torus")}, [&] { extract(tour, 2.0); });
+    clearFaceSelections(tour);
 }
