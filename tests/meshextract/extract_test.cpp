@@ -101,6 +101,8 @@ TEST_F(Extract, RefusedSelectionsShowTheirMessageAndChangeNothing) {
          [] {
              mb::AddGeometry(mb::BoxMesh({1, 1, 1}, 2, mb::Faces::Quads), "Box");
              mb::AddGeometry(mb::BoxMesh({1, 1, 1}, 2, mb::Faces::Triangles), "Wedge");
+             // An object without any level has nothing to give.
+             scene()->AddGeometry(dynamic_cast<mudbox::Geometry*>(mudbox::Geometry::CreateInstances(1)), false);
          },
          "Please select some faces to extract."},
         {"quads and triangles",
