@@ -26,6 +26,9 @@ public:
         while (m_aSlots[i] != kEmpty && m_aSlots[i] != iKey) i = next(i);
         m_aSlots[i] = iKey;
     }
+    // Asks the cache for the key's slot ahead of a look-up: the slots are spread
+    // over the whole table, and waiting on each would dominate on large meshes.
+    void prefetch(std::uint64_t iKey) const { __builtin_prefetch(&m_aSlots[slot(iKey)]); }
     bool contains(std::uint64_t iKey) const {
         for (std::size_t i = slot(iKey); m_aSlots[i] != kEmpty; i = next(i))
             if (m_aSlots[i] == iKey) return true;
@@ -65,11 +68,26 @@ void addQuadWalls(const ShellSource& cSource, std::int32_t V, mudbox::Store<Face
 }
 
 void addTriangleWalls(const ShellSource& cSource, std::int32_t V, mudbox::Store<FaceCornerInfo>& aOut) {
-    DirectedEdgeSet aDirected(cSource.edges.ItemCount());
-    for (const EdgeMapInfo& e : cSource.edges) aDirected.insert(edgeKey(e.startVertex, e.endVertex));
+    const std::size_t iEdges = cSource.edges.ItemCount();
+    const std::size_t kAhead = 16;
+    DirectedEdgeSet aDirected(iEdges);
+    for (std::size_t i = 0; i < iEdges; ++i) {
+        if (i + kAhead < iEdges) {
+            const EdgeMapInfo& e = cSource.edges[i + kAhead];
+            aDirected.prefetch(edgeKey(e.startVertex, e.endVertex));
+        }
+        const EdgeMapInfo& e = cSource.edges[i];
+        aDirected.insert(edgeKey(e.startVertex, e.endVertex));
+    }
 
-    for (const FaceCornerInfo& cFace : cSource.mesh.faces) {
-        const std::int32_t* c = cFace.corners;
+    const mudbox::Store<FaceCornerInfo>& aFaces = cSource.mesh.faces;
+    const std::size_t iAhead = kAhead / 3;
+    for (std::size_t f = 0; f < aFaces.ItemCount(); ++f) {
+        if (f + iAhead < aFaces.ItemCount()) {
+            const std::int32_t* n = aFaces[f + iAhead].corners;
+            for (unsigned int k = 0; k < 3; ++k) aDirected.prefetch(edgeKey(n[(k + 1) % 3], n[k]));
+        }
+        const std::int32_t* c = aFaces[f].corners;
         bool aInner[3];
         for (unsigned int k = 0; k < 3; ++k) aInner[k] = aDirected.contains(edgeKey(c[(k + 1) % 3], c[k]));
         for (unsigned int k = 0; k < 3; ++k) {
