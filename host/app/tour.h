@@ -13,6 +13,11 @@ class Tour {
 public:
     explicit Tour(const QString& sDir);
 
+    // Empties the scene (history and messages too) and adds the starter objects: "Box"
+    // (quads), "Sphere" (quads), "TriBall" (triangles) and "Torus" (quads), all closed,
+    // side by side along x. Each tool's steps start from this scene.
+    void buildStarterScene() const;
+
     // Triggers the "Orvanta" menu entry and returns the visible top-level window with
     // this title (null when none opened).
     QWidget* openWindow(const QString& sMenuEntry, const QString& sTitle);
@@ -48,14 +53,19 @@ public:
     void select(const QList<mudbox::Geometry*>& aGeometries) const;
     QString dir() const { return m_sDir; }
 
+    // Stops the tour: throws a Tour::Failure that main reports.
     [[noreturn]] void fail(const QString& sWhy) const;
+    struct Failure {
+        QString sWhy;
+    };
 
 private:
     QString m_sDir;
     int m_iStep;
 };
 
-// The steps each tool adds to the tour, in the order the tour runs them.
+// The steps each tool adds to the tour, in the order the tour runs them. Each starts
+// from a fresh starter scene with no tool window open.
 void tourZideRarez(Tour& tour);
 // ZaroDuv and VozeZori steps; tourZideRarez runs them last.
 void tourZideRarezCuts(Tour& tour);

@@ -39,7 +39,8 @@ public:
 
     // Adds a menu item that calls pCallback when triggered. An empty or null sub-menu
     // string puts the item in the menu itself. The ordinal orders the items of a menu
-    // (ascending). The id, the flag and the last value are kept but do nothing.
+    // (ascending). The id, the flag and the last value are kept but do nothing. Each
+    // item's QAction carries its ordinal in the property "mudboxOrdinal".
     bool AddCallbackMenuItem(const QString& sMenu, const QString& sSubMenu, const QString& sLabel,
                              void (*pCallback)(), const QString& sID, const int& iOrdinal, bool bFlag,
                              int iReserved);
@@ -80,7 +81,9 @@ public:
     // Takes ownership of the operation and applies it (ExecuteAndInvert) before
     // returning; the operation then goes on the undo history and the redo history is
     // dropped. If ExecuteAndInvert throws, nothing is recorded, the exception passes on
-    // and the caller keeps the operation. The flags are reserved and ignored.
+    // and the caller keeps the operation. An operation whose ExecuteAndInvert returns
+    // false is deleted unrecorded and the call returns false. The flags are reserved
+    // and ignored.
     bool DoOperation(Operation* pOperation, bool bReserved1 = false, bool bReserved2 = false);
     bool Undo();  // false when there is nothing to undo
     bool Redo();
