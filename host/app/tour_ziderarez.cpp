@@ -1,48 +1,36 @@
 #include <QCheckBox>
 #include <QSpinBox>
 
-#include <mudbox/builders.h>
-
 #include "tour.h"
 
-// The ZideRarez steps of the tour: ZoraZore on a closed triangle object and on a closed
-// quad object, first at the default density keeping the source aside, then at a finer
-// density replacing it; then the cutting and combining steps.
+// The ZideRarez steps of the tour, on the starter scene: ZoraZore on the triangle ball
+// and on the quad box, first at the default density keeping the source aside, then at a
+// finer density replacing it; then the cutting and combining steps.
 void tourZideRarez(Tour& tour) {
-    namespace builders = mudbox::builders;
     const QString sMenu = QStringLiteral("ZideRarez");
     QWidget* pWindow = tour.openWindow(sMenu, QStringLiteral("ZideRarez"));
     if (!pWindow) tour.fail(QStringLiteral("the ZideRarez window did not open"));
     QSpinBox* pDensity = tour.child<QSpinBox>(pWindow, "spin_density");
     QCheckBox* pReplace = tour.child<QCheckBox>(pWindow, "chk_replace");
+    const int iDefault = pDensity->value();
+    const int iFine = 6;  // voxel size 0.3
 
-    struct Source {
-        QString sName;
-        mudbox::Geometry* pGeometry;
-    };
-    const Source aSources[] = {
-        {QStringLiteral("Ball"),
-         builders::AddGeometry(builders::SphereMesh(30.0f, 12, builders::Faces::Triangles), QStringLiteral("Ball"),
-                               mudbox::Vector(-60.0f, 0.0f, 0.0f))},
-        {QStringLiteral("Ring"),
-         builders::AddGeometry(builders::TorusMesh(36.0f, 12.0f, 48, 16, builders::Faces::Quads), QStringLiteral("Ring"),
-                               mudbox::Vector(60.0f, 0.0f, 0.0f))},
-    };
-    const int iFine = 5;
-    for (const Source& s : aSources) {
-        tour.action(sMenu, QStringLiteral("ZoraZore, density %1 (default), keep source").arg(pDensity->value()),
-                    {s.sName}, [&] {
-                        tour.select({s.pGeometry});
+    for (const QString& sName : {QStringLiteral("TriBall"), QStringLiteral("Box")}) {
+        mudbox::Geometry* pSource = tour.geometry(sName);
+        if (!pSource) tour.fail(QStringLiteral("no starter object %1").arg(sName));
+        tour.action(sMenu, QStringLiteral("ZoraZore at density %1 (default), source kept aside").arg(iDefault), {sName},
+                    [&] {
+                        tour.select({pSource});
+                        pDensity->setValue(iDefault);
                         pReplace->setChecked(false);
                         tour.click(pWindow, "btn_zorazore");
                     });
-        tour.action(sMenu, QStringLiteral("ZoraZore, density %1, replace source").arg(iFine), {s.sName}, [&] {
-            tour.select({s.pGeometry});
+        tour.action(sMenu, QStringLiteral("ZoraZore at density %1, source replaced").arg(iFine), {sName}, [&] {
+            tour.select({pSource});
             pDensity->setValue(iFine);
             pReplace->setChecked(true);
             tour.click(pWindow, "btn_zorazore");
         });
-        pDensity->setValue(1);
     }
 
     tourZideRarezCuts(tour);

@@ -246,8 +246,9 @@ TEST_F(ZoraZoreTest, OutOfMemoryLeavesTheSceneUnchanged) {
         capped.rlim_cur = addressSpace() + (std::size_t(256) << 20);
         setrlimit(RLIMIT_AS, &capped);
         click("btn_zorazore");
-        const bool bSound = messages().size() == 1 && snapshot() == before &&
-                            scene()->ActiveGeometry() == pSource && kernel()->UndoCount() == 0;
+        const QStringList aExpected{QStringLiteral("Not enough memory to complete this action.")};
+        const bool bSound = messages() == aExpected && snapshot() == before && scene()->ActiveGeometry() == pSource &&
+                            kernel()->UndoCount() == 0;
         std::fprintf(stderr, "%s\n", bSound ? "scene-unchanged" : "scene-changed");
         std::_Exit(0);
     };
