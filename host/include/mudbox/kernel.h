@@ -33,6 +33,9 @@ public:
 
     // The host's main window (a real QMainWindow, made on first use; needs a QApplication).
     QMainWindow* MainWindow();
+    // Deletes the main window and every window under it (the host does this when the
+    // application ends; a later MainWindow() makes a new one).
+    void DestroyMainWindow();
 
     // Adds a menu item that calls pCallback when triggered. An empty or null sub-menu
     // string puts the item in the menu itself. The ordinal orders the items of a menu
