@@ -13,6 +13,11 @@ class Tour {
 public:
     explicit Tour(const QString& sDir);
 
+    // Empties the scene (history and messages too) and adds the starter objects: "Box"
+    // (quads), "Sphere" (quads), "TriBall" (triangles) and "Torus" (quads), all closed,
+    // side by side along x. Each tool's steps start from this scene.
+    void buildStarterScene() const;
+
     // Triggers the "Orvanta" menu entry and returns the visible top-level window with
     // this title (null when none opened).
     QWidget* openWindow(const QString& sMenuEntry, const QString& sTitle);
@@ -48,7 +53,11 @@ public:
     void select(const QList<mudbox::Geometry*>& aGeometries) const;
     QString dir() const { return m_sDir; }
 
+    // Stops the tour: throws a Tour::Failure that main reports.
     [[noreturn]] void fail(const QString& sWhy) const;
+    struct Failure {
+        QString sWhy;
+    };
 
 private:
     QString m_sDir;

@@ -39,7 +39,8 @@ public:
 
     // Adds a menu item that calls pCallback when triggered. An empty or null sub-menu
     // string puts the item in the menu itself. The ordinal orders the items of a menu
-    // (ascending). The id, the flag and the last value are kept but do nothing.
+    // (ascending). The id, the flag and the last value are kept but do nothing. Each
+    // item's QAction carries its ordinal in the property "mudboxOrdinal".
     bool AddCallbackMenuItem(const QString& sMenu, const QString& sSubMenu, const QString& sLabel,
                              void (*pCallback)(), const QString& sID, const int& iOrdinal, bool bFlag,
                              int iReserved);
