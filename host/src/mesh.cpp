@@ -11,11 +11,12 @@ inline Vector cross(const Vector& a, const Vector& b) {
     return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
+// lround(c * 32767), clamped to the unit range.
 inline std::int16_t pack(float c) {
-    long v = std::lround(static_cast<double>(c) * 32767.0);
-    if (v > 32767) v = 32767;
-    if (v < -32767) v = -32767;
-    return static_cast<std::int16_t>(v);
+    double d = static_cast<double>(c) * 32767.0;
+    if (!(d < 32767.0)) return d != d ? 0 : 32767;
+    if (!(d > -32767.0)) return -32767;
+    return static_cast<std::int16_t>(static_cast<int>(d >= 0.0 ? d + 0.5 : d - 0.5));
 }
 
 }  // namespace
@@ -81,8 +82,9 @@ AxisAlignedBoundingBox Mesh::BoundingBox() const {
     return b;
 }
 
-// Sides are bucketed by their smaller vertex (a counting sort), then each bucket is
-// ordered by the larger vertex, so the sides of one edge end up next to each other.
+// Sides are listed per start vertex (a compressed table: end vertex and side), so the
+// sides on the edge a-b are found among those leaving b (running it the other way, the
+// preferred neighbour) or leaving a (the same way, on meshes wound inconsistently).
 void Mesh::RecalculateAdjacency() {
     const unsigned int s = SidesPerFace();
     const std::size_t iSides = static_cast<std::size_t>(m_iFaceCount) * s;
@@ -93,58 +95,40 @@ void Mesh::RecalculateAdjacency() {
     for (unsigned int v : m_aIndices)
         if (v >= iVertices) iVertices = v + 1;
 
-    std::vector<unsigned int> aHi(iSides);
+    struct Out {
+        unsigned int iEnd, iFace;
+    };
     std::vector<unsigned int> aStart(static_cast<std::size_t>(iVertices) + 1, 0);
-    const unsigned int kNone = ~0u;
-    std::vector<unsigned int> aLo(iSides);
-    for (std::size_t e = 0; e < iSides; ++e) {
-        std::size_t f = e / s, k = e % s;
-        unsigned int a = m_aIndices[e], b = m_aIndices[f * s + (k + 1) % s];
-        if (a == b) {
-            aLo[e] = kNone;  // a collapsed side borders nothing
-            continue;
-        }
-        aLo[e] = a < b ? a : b;
-        aHi[e] = a < b ? b : a;
-        ++aStart[aLo[e] + 1];
-    }
+    for (std::size_t e = 0; e < iSides; ++e) ++aStart[m_aIndices[e] + 1];
     for (unsigned int v = 0; v < iVertices; ++v) aStart[v + 1] += aStart[v];
-    std::vector<unsigned int> aFill(aStart.begin(), aStart.end() - 1);
-    std::vector<unsigned int> aOrder(aStart[iVertices]);
-    for (std::size_t e = 0; e < iSides; ++e)
-        if (aLo[e] != kNone) aOrder[aFill[aLo[e]]++] = static_cast<unsigned int>(e);
+    std::vector<Out> aOut(iSides);
+    {
+        std::vector<unsigned int> aFill(aStart.begin(), aStart.end() - 1);
+        for (unsigned int f = 0; f < m_iFaceCount; ++f) {
+            const unsigned int* c = &m_aIndices[static_cast<std::size_t>(f) * s];
+            for (unsigned int k = 0; k < s; ++k) aOut[aFill[c[k]]++] = Out{c[k + 1 == s ? 0 : k + 1], f};
+        }
+    }
 
-    auto forward = [&](unsigned int e) { return m_aIndices[e] == aLo[e]; };
-    for (unsigned int v = 0; v < iVertices; ++v) {
-        unsigned int* pBegin = aOrder.data() + aStart[v];
-        unsigned int* pEnd = aOrder.data() + aStart[v + 1];
-        if (pEnd - pBegin < 2) continue;
-        std::sort(pBegin, pEnd, [&](unsigned int x, unsigned int y) { return aHi[x] < aHi[y] || (aHi[x] == aHi[y] && x < y); });
-        for (unsigned int* g = pBegin; g < pEnd;) {
-            unsigned int* h = g + 1;
-            while (h < pEnd && aHi[*h] == aHi[*g]) ++h;
-            if (h - g == 2) {
-                unsigned int x = g[0], y = g[1];
-                if (x / s != y / s) {
-                    m_aAdjacency[x] = static_cast<int>(y / s);
-                    m_aAdjacency[y] = static_cast<int>(x / s);
+    for (unsigned int f = 0; f < m_iFaceCount; ++f) {
+        const unsigned int* c = &m_aIndices[static_cast<std::size_t>(f) * s];
+        int* pAdjacency = &m_aAdjacency[static_cast<std::size_t>(f) * s];
+        for (unsigned int k = 0; k < s; ++k) {
+            const unsigned int a = c[k], b = c[k + 1 == s ? 0 : k + 1];
+            if (a == b) continue;  // a collapsed side borders nothing
+            int iFound = -1;
+            for (unsigned int i = aStart[b], iEnd = aStart[b + 1]; i < iEnd; ++i)
+                if (aOut[i].iEnd == a && aOut[i].iFace != f) {
+                    iFound = static_cast<int>(aOut[i].iFace);
+                    break;
                 }
-            } else if (h - g > 2) {
-                // More than two sides on one edge: prefer a side running the other way.
-                for (unsigned int* p = g; p < h; ++p) {
-                    int iAny = -1, iOpposite = -1;
-                    for (unsigned int* q = g; q < h; ++q) {
-                        if (*q / s == *p / s) continue;
-                        if (iAny < 0) iAny = static_cast<int>(*q / s);
-                        if (forward(*q) != forward(*p)) {
-                            iOpposite = static_cast<int>(*q / s);
-                            break;
-                        }
+            if (iFound < 0)
+                for (unsigned int i = aStart[a], iEnd = aStart[a + 1]; i < iEnd; ++i)
+                    if (aOut[i].iEnd == b && aOut[i].iFace != f) {
+                        iFound = static_cast<int>(aOut[i].iFace);
+                        break;
                     }
-                    m_aAdjacency[*p] = iOpposite >= 0 ? iOpposite : iAny;
-                }
-            }
-            g = h;
+            pAdjacency[k] = iFound;
         }
     }
 }
@@ -153,21 +137,35 @@ void Mesh::RecalculateNormals() {
     const unsigned int s = SidesPerFace();
     const unsigned int n = VertexCount();
     std::vector<Vector> aSum(n);
+    const Vector* p = m_aPositions.data();
     for (unsigned int f = 0; f < m_iFaceCount; ++f) {
         const unsigned int* c = &m_aIndices[static_cast<std::size_t>(f) * s];
-        bool bValid = true;
-        for (unsigned int k = 0; k < s; ++k)
-            if (c[k] >= n) bValid = false;
-        if (!bValid) continue;
-        Vector vN;
-        if (s == 4)  // twice the area vector of the quad (sum of its two triangles)
-            vN = cross(m_aPositions[c[2]] - m_aPositions[c[0]], m_aPositions[c[3]] - m_aPositions[c[1]]);
-        else
-            vN = cross(m_aPositions[c[1]] - m_aPositions[c[0]], m_aPositions[c[2]] - m_aPositions[c[0]]);
-        for (unsigned int k = 0; k < s; ++k) aSum[c[k]] += vN;
+        if (s == 4) {
+            if (c[0] >= n || c[1] >= n || c[2] >= n || c[3] >= n) continue;
+            // Twice the area vector of the quad: the sum of its two triangles.
+            Vector vN = cross(p[c[2]] - p[c[0]], p[c[3]] - p[c[1]]);
+            aSum[c[0]] += vN;
+            aSum[c[1]] += vN;
+            aSum[c[2]] += vN;
+            aSum[c[3]] += vN;
+        } else {
+            if (c[0] >= n || c[1] >= n || c[2] >= n) continue;
+            Vector vN = cross(p[c[1]] - p[c[0]], p[c[2]] - p[c[0]]);
+            aSum[c[0]] += vN;
+            aSum[c[1]] += vN;
+            aSum[c[2]] += vN;
+        }
     }
     for (unsigned int v = 0; v < n; ++v) {
-        Vector u = aSum[v].Normalized();
+        const Vector& a = aSum[v];
+        float l2 = a.x * a.x + a.y * a.y + a.z * a.z;
+        Vector u;
+        if (l2 > 0.0f && l2 <= 3.0e38f) {
+            float k = 1.0f / std::sqrt(l2);
+            u = Vector(a.x * k, a.y * k, a.z * k);
+        } else {
+            u = a.Normalized();  // zero, tiny or huge sums
+        }
         m_aNormals[v] = PackedNormal{pack(u.x), pack(u.y), pack(u.z)};
     }
 }

@@ -3,6 +3,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "mudbox/curve.h"
+#include "mudbox/geometry.h"
+#include "mudbox/scene.h"
 #include "mudbox/stream.h"
 
 namespace mudbox {
@@ -33,6 +36,24 @@ NodeTable& nodeTable() {
     return *p;
 }
 
+// The host's own descriptors are made on first use; lookups make sure they exist.
+void registerHostClasses() {
+    static const bool bDone = [] {
+        Node::StaticClass();
+        Operation::StaticClass();
+        Mesh::StaticClass();
+        SubdivisionLevel::StaticClass();
+        Transformation::StaticClass();
+        Geometry::StaticClass();
+        Camera::StaticClass();
+        CurveBase::StaticClass();
+        MudboxCurve::StaticClass();
+        Scene::StaticClass();
+        return true;
+    }();
+    (void)bDone;
+}
+
 }  // namespace
 
 // ---- ClassDesc
@@ -58,13 +79,17 @@ bool ClassDesc::IsDerivedFrom(const ClassDesc* pOther) const {
 Node* ClassDesc::CreateInstances(unsigned int n) const { return m_pFactory ? m_pFactory(n) : nullptr; }
 
 const ClassDesc* ClassDesc::Find(const QString& sName) {
+    registerHostClasses();
     const QList<const ClassDesc*>& a = classRegistry();
     for (int i = a.size() - 1; i >= 0; --i)
         if (a[i]->m_sName == sName) return a[i];
     return nullptr;
 }
 
-QList<const ClassDesc*> ClassDesc::All() { return classRegistry(); }
+QList<const ClassDesc*> ClassDesc::All() {
+    registerHostClasses();
+    return classRegistry();
+}
 
 Node* ClassDesc::CreateInstance(const QString& sName) {
     const ClassDesc* p = Find(sName);
