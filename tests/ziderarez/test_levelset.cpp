@@ -1,5 +1,4 @@
 // Density table, host mesh to level set, level set to quad geometry, result names.
-#include <openvdb/tools/LevelSetSphere.h>
 #include <openvdb/tools/VolumeToMesh.h>
 
 #include <QCheckBox>
@@ -20,10 +19,14 @@ protected:
         HostTest::SetUp();
         openvdb::initialize();
     }
-    // The signed distance of the grid at a world point (background beyond the band).
-    static float valueAt(const openvdb::FloatGrid& g, const Vector& p) {
-        openvdb::Coord c = openvdb::Coord::round(g.transform().worldToIndex(openvdb::Vec3d(p.x, p.y, p.z)));
-        return g.tree().getValue(c);
+    // World box of the surface the grid holds.
+    static mudbox::AxisAlignedBoundingBox surfaceBox(const openvdb::FloatGrid& g) {
+        std::vector<openvdb::Vec3s> aPoints;
+        std::vector<openvdb::Vec4I> aQuads;
+        openvdb::tools::volumeToMesh(g, aPoints, aQuads, 0.0);
+        mudbox::AxisAlignedBoundingBox box;
+        for (const auto& p : aPoints) box.Extend(Vector(p.x(), p.y(), p.z()));
+        return box;
     }
 };
 
@@ -59,9 +62,12 @@ TEST_F(LevelSetTest, GeoToGridWorksInWorldSpaceForQuadsAndTriangles) {
         EXPECT_NEAR(hi.y(), 1.5, 0.5);
         EXPECT_NEAR(lo.z(), -3.5, 0.5);
         EXPECT_NEAR(hi.z(), 9.5, 0.5);
-        EXPECT_LT(valueAt(grid, Vector(40, -5, 3)), 0.0f);        // inside
-        EXPECT_NEAR(valueAt(grid, Vector(49, -5, 3)), -1.0f, 1e-3);  // a unit inside the +x side
-        EXPECT_GT(valueAt(grid, Vector(0, 0, 0)), 0.0f);          // far outside
+        const mudbox::AxisAlignedBoundingBox surface = surfaceBox(grid);
+        const Vector vMin(30, -10, -2), vMax(50, 0, 8);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(surface.m_vStart[i], vMin[i], 0.05) << i;
+            EXPECT_NEAR(surface.m_vEnd[i], vMax[i], 0.05) << i;
+        }
     }
     EXPECT_EQ(aGrids[0]->activeVoxelCount(), aGrids[1]->activeVoxelCount());
 }
@@ -70,8 +76,11 @@ TEST_F(LevelSetTest, GeoToGridWorksInWorldSpaceForQuadsAndTriangles) {
 // minus their mean, its corners the meshing's order reversed, wound outward.
 TEST_F(LevelSetTest, GridToGeoCentresReversesAndWindsOutward) {
     const float fRadius = 6.0f;
-    const openvdb::Vec3f vCentre(10.0f, -4.0f, 2.0f);
-    openvdb::FloatGrid::Ptr pGrid = openvdb::tools::createLevelSetSphere<openvdb::FloatGrid>(fRadius, vCentre, 0.5f);
+    const Vector vCentre(10.0f, -4.0f, 2.0f);
+    mudbox::Geometry* pBall =
+        builders::AddGeometry(builders::SphereMesh(fRadius, 24, builders::Faces::Quads), "Ball", vCentre);
+    openvdb::FloatGrid::Ptr pGrid =
+        ZideRarez::geoToGrid(*pBall, *openvdb::math::Transform::createLinearTransform(0.5));
     std::vector<openvdb::Vec3s> aPoints;
     std::vector<openvdb::Vec4I> aQuads;
     openvdb::tools::volumeToMesh(*pGrid, aPoints, aQuads, 0.0);
@@ -80,7 +89,8 @@ TEST_F(LevelSetTest, GridToGeoCentresReversesAndWindsOutward) {
     std::unique_ptr<mudbox::Geometry> g(ZideRarez::gridToGeo(*pGrid, "Blob", vCentroid));
     ASSERT_TRUE(g);
     EXPECT_EQ(g->Name(nullptr), "Blob");
-    EXPECT_EQ(scene()->GeometryCount(), 0u);
+    EXPECT_FALSE(scene()->Contains(g.get()));
+    EXPECT_EQ(scene()->GeometryCount(), 1u);
     ASSERT_EQ(g->LevelCount(), 1u);
     const mudbox::Mesh& m = *g->CurrentLevel();
     EXPECT_EQ(g->CurrentLevel(), g->Level(0));

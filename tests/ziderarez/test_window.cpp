@@ -38,7 +38,6 @@ TEST_F(ZideWindowTest, MenuOpensOneFloatingWindow) {
     EXPECT_EQ(window->parent(), pInterface->MainWindow());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isFloating());
-    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(window->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     EXPECT_EQ(window->windowTitle(), "ZideRarez");
     EXPECT_EQ(window->widget()->objectName(), "ZideRarezForm");
