@@ -10,17 +10,8 @@
 #include "common/operationframe.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/dynageo.h"
+#include "ziderarez/temporarygeometries.h"
 #include "ziderarez/ziderarezwindow.h"
-
-namespace {
-// A result that no operation took is deleted; one that reached the scene belongs to
-// the scene.
-struct UnusedResultDeleter {
-    void operator()(mudbox::Geometry* pGeometry) const {
-        if (!mudbox::TheKernel()->Scene()->Contains(pGeometry)) delete pGeometry;
-    }
-};
-}  // namespace
 
 void ZideRarez::doBoolean(BoolType eType) {
     const double dVoxelSize = getVoxelSize(ui->spin_density->value());
@@ -60,7 +51,7 @@ void ZideRarez::doBoolean(BoolType eType) {
     pGridB.reset();
 
     mudbox::Vector vPosition(0.0f, 0.0f, 0.0f);
-    std::unique_ptr<mudbox::Geometry, UnusedResultDeleter> pResult(gridToGeo(*pGridA, sName, vPosition));
+    UnusedResult pResult(gridToGeo(*pGridA, sName, vPosition));
     pGridA.reset();
     if (!pResult) {
         showErrorBox(QStringLiteral("Your action didn't produce a mesh."));

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 #include "common/errorbox.h"
@@ -14,62 +13,10 @@
 #include "common/operationframe.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/dynageo.h"
+#include "ziderarez/temporarygeometries.h"
 #include "ziderarez/ziderarezwindow.h"
 
 namespace {
-
-// A result that no operation took is deleted; one that reached the scene belongs to
-// the scene.
-struct UnusedResultDeleter {
-    void operator()(mudbox::Geometry* pGeometry) const {
-        if (!mudbox::TheKernel()->Scene()->Contains(pGeometry)) delete pGeometry;
-    }
-};
-using Result = std::unique_ptr<mudbox::Geometry, UnusedResultDeleter>;
-
-// The cutter and mirror-image geometries of one ZaroDuv. They are in the scene only
-// while they are converted; on every way out of the command (error box, exception)
-// they leave it. The scene keeps a geometry that has been in it alive (for undo) and
-// deletes it when it is emptied, so only one that never got in is deleted here.
-class TemporaryGeometries {
-public:
-    TemporaryGeometries() = default;
-    TemporaryGeometries(const TemporaryGeometries&) = delete;
-    TemporaryGeometries& operator=(const TemporaryGeometries&) = delete;
-    ~TemporaryGeometries() {
-        mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-        for (const Entry& e : m_aEntries) {
-            pScene->RemoveGeometry(e.pGeometry);
-            if (!e.bEntered) delete e.pGeometry;
-        }
-    }
-
-    // A new unnamed geometry with pMesh as its only level, put into the scene.
-    mudbox::Geometry* add(std::unique_ptr<mudbox::Mesh> pMesh) {
-        mudbox::SubdivisionLevel* pLevel = dynamic_cast<mudbox::SubdivisionLevel*>(pMesh.get());
-        std::unique_ptr<mudbox::Node> pNode(mudbox::Geometry::CreateInstances(1));
-        mudbox::Geometry* pGeometry = dynamic_cast<mudbox::Geometry*>(pNode.get());
-        if (!pLevel || !pGeometry) throw std::runtime_error("The host made no geometry for the cutting solid.");
-        m_aEntries.reserve(m_aEntries.size() + 1);
-        m_aEntries.push_back({pGeometry, false});
-        pNode.release();
-        pGeometry->AddLevel(pLevel, false);
-        pMesh.release();
-        pGeometry->SetCurrentLevel(pLevel);
-        m_aEntries.back().bEntered = true;
-        mudbox::TheKernel()->Scene()->AddGeometry(pGeometry, false);
-        return pGeometry;
-    }
-
-    static void remove(mudbox::Geometry* pGeometry) { mudbox::TheKernel()->Scene()->RemoveGeometry(pGeometry); }
-
-private:
-    struct Entry {
-        mudbox::Geometry* pGeometry;
-        bool bEntered;
-    };
-    std::vector<Entry> m_aEntries;
-};
 
 // Centre of the world box of the geometry's current level; the origin without one.
 mudbox::Vector worldBoxCenter(const mudbox::Geometry& cGeometry) {
@@ -143,7 +90,7 @@ void ZideRarez::doZaroDuv() {
         openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
         pCutterGrid.reset();
         mudbox::Vector vPosition(0.0f, 0.0f, 0.0f);
-        Result pResult(gridToGeo(*pTargetGrid, sName, vPosition));
+        UnusedResult pResult(gridToGeo(*pTargetGrid, sName, vPosition));
         pTargetGrid.reset();
         if (!pResult) {
             showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
@@ -164,7 +111,7 @@ void ZideRarez::doZaroDuv() {
     openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
     pCutterGrid.reset();
     mudbox::Vector vPositionA(0.0f, 0.0f, 0.0f);
-    Result pPartA(gridToGeo(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA));
+    UnusedResult pPartA(gridToGeo(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA));
     pTargetGrid.reset();
     if (!pPartA) {
         showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
@@ -174,7 +121,7 @@ void ZideRarez::doZaroDuv() {
     openvdb::tools::csgIntersection(*pTargetCopy, *pCutterCopy, true, false);
     pCutterCopy.reset();
     mudbox::Vector vPositionB(0.0f, 0.0f, 0.0f);
-    Result pPartB(gridToGeo(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB));
+    UnusedResult pPartB(gridToGeo(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB));
     pTargetCopy.reset();
     if (!pPartB) {
         showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
