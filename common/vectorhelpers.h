@@ -11,6 +11,8 @@ mudbox::Vector getRodriguezRotation(const mudbox::Vector& v, const mudbox::Vecto
 float getDistance2D(mudbox::Vector a, mudbox::Vector b);
 float getDistance3D(mudbox::Vector a, mudbox::Vector b);
 // Point at parameter t of the Catmull-Rom segment from p1 (t = 0) to p2 (t = 1) with
-// knot exponent alpha; t is not clamped. Every span needs a non-zero length.
+// knot exponent alpha; t is not clamped. Coincident points give a finite result: an
+// outer span without length takes the middle span's weight, and a middle span without
+// length gives flat tangents at p1 and p2.
 mudbox::Vector getCatmullRomPoint(mudbox::Vector p0, mudbox::Vector p1, mudbox::Vector p2, mudbox::Vector p3,
                                   float fAlpha, float t);

@@ -27,9 +27,10 @@ void initializePlugin() {
         {"ZideRarez", launchZideRarez},     {"Mesh Extract", launchMeshExtract}, {"Curve Sweep", launchCurveSweep},
         {"Object Align", launchObjectAlign}, {"About", launchAbout},
     };
+    // No sub-menu (a null string); the id is empty but not null.
     for (int i = 0; i < 5; ++i) {
         mudbox::TheKernel()->Interface()->AddCallbackMenuItem(QStringLiteral("Orvanta"), QString(),
                                                                QString::fromLatin1(aItems[i].sLabel),
-                                                               aItems[i].pCallback, QLatin1String(""), i, false, 0);
+                                                               aItems[i].pCallback, QStringLiteral(""), i, false, 0);
     }
 }

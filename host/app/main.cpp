@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include <mudbox/mudbox.h>
 
@@ -102,17 +103,24 @@ void runTour(Tour& tour) {
             tour.fail(QStringLiteral("cannot write 00-%1.obj").arg(g->Name()));
     }
 
-    const struct {
-        void (*pSteps)(Tour&);
-    } aTools[] = {{tourZideRarez}, {tourMeshExtract}, {tourCurveSweep}, {tourObjectAlign}};
-    bool bFirst = true;
-    for (const auto& t : aTools) {
-        if (!bFirst) tour.buildStarterScene();
-        bFirst = false;
-        t.pSteps(tour);
+    void (*const aTools[])(Tour&) = {tourZideRarez, tourMeshExtract, tourCurveSweep, tourObjectAlign};
+    for (auto pSteps : aTools) {
+        tour.buildStarterScene();
+        pSteps(tour);
         for (QWidget* w : visibleWindows()) w->close();
         QApplication::processEvents();
     }
+}
+
+// The offscreen platform reports every window call it cannot honour; the tour's
+// output stays readable without those.
+void quietOffscreenNotes(QtMsgType eType, const QMessageLogContext& cContext, const QString& sMessage) {
+    if (eType == QtWarningMsg && (sMessage.startsWith(QLatin1String("This plugin does not support")) ||
+                                  sMessage.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))))
+        return;
+    QByteArray sLine = qFormatLogMessage(eType, cContext, sMessage).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", sLine.constData());
+    if (eType == QtFatalMsg) std::abort();
 }
 
 }  // namespace
@@ -134,6 +142,7 @@ int main(int argc, char** argv) {
     const char* sDisplay = std::getenv("DISPLAY");
     if (!sDisplay || !*sDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
+    if (bTour) qInstallMessageHandler(quietOffscreenNotes);
     QApplication app(argc, argv);
     QString sError;
     const bool bLoaded = loadPlugin(sError);
@@ -154,6 +163,12 @@ int main(int argc, char** argv) {
         runTour(tour);
     } catch (const Tour::Failure& f) {
         std::fprintf(stderr, "orvanta-host: tour failed: %s\n", f.sWhy.toLocal8Bit().constData());
+        return 1;
+    } catch (mudbox::Error* e) {
+        std::fprintf(stderr, "orvanta-host: tour failed: host error: %s\n", e ? e->Message() : "");
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orvanta-host: tour failed: %s\n", e.what());
         return 1;
     }
     return 0;

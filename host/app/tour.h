@@ -64,7 +64,8 @@ private:
     int m_iStep;
 };
 
-// The steps each tool adds to the tour, in the order the tour runs them.
+// The steps each tool adds to the tour, in the order the tour runs them. Each starts
+// from a fresh starter scene with no tool window open.
 void tourZideRarez(Tour& tour);
 // ZaroDuv and VozeZori steps; tourZideRarez runs them last.
 void tourZideRarezCuts(Tour& tour);

@@ -206,7 +206,8 @@ TEST_F(HostTest, MenuItemsInOrdinalOrderAndTriggered) {
     EXPECT_EQ(pMain->windowTitle(), QStringLiteral("Mudbox"));
     EXPECT_EQ(pInterface->MainWindow(), pMain);
 
-    const QString sMenu = QStringLiteral("HostTestMenu");
+    static int iRun = 0;  // menus outlive a test: a fresh one per run
+    const QString sMenu = QStringLiteral("HostTestMenu%1").arg(++iRun);
     EXPECT_EQ(pInterface->Menu(sMenu), nullptr);
     pInterface->AddCallbackMenuItem(sMenu, QString(), "Third", callA, "", 2, false, 0);
     pInterface->AddCallbackMenuItem(sMenu, QString(), "First", callB, "", 0, false, 0);

@@ -81,7 +81,9 @@ public:
     // Takes ownership of the operation and applies it (ExecuteAndInvert) before
     // returning; the operation then goes on the undo history and the redo history is
     // dropped. If ExecuteAndInvert throws, nothing is recorded, the exception passes on
-    // and the caller keeps the operation. The flags are reserved and ignored.
+    // and the caller keeps the operation. An operation whose ExecuteAndInvert returns
+    // false is deleted unrecorded and the call returns false. The flags are reserved
+    // and ignored.
     bool DoOperation(Operation* pOperation, bool bReserved1 = false, bool bReserved2 = false);
     bool Undo();  // false when there is nothing to undo
     bool Redo();

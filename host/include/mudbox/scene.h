@@ -41,6 +41,7 @@ public:
 
     // Null when there is none.
     mudbox::Geometry* ActiveGeometry() const { return m_pActive; }
+    // Null clears the slot; a geometry that is not in the scene is ignored.
     void SetActiveGeometry(mudbox::Geometry* g);
 
     // An empty mesh of the given face type, owned by the caller (a SubdivisionLevel).
