@@ -224,6 +224,37 @@ TEST_F(ZaroDuvTest, EmptyResultsChangeNothing) {
     EXPECT_FALSE(pBall->IsVisible());
 }
 
+// Curves that enclose no area (no point, one, two, all on a line) make a solid without
+// volume, which cuts nothing: the result is a remeshed copy. A curve that crosses itself
+// still cuts.
+TEST_F(ZaroDuvTest, CurvesWithoutAreaCutNothing) {
+    set("XY", false, false);
+    const QList<QList<Vector>> aCurves = {
+        {},
+        {kCentre},
+        {kCentre, kCentre + Vector(4, 4, 0)},
+        {kCentre + Vector(-8, -8, 0), kCentre, kCentre + Vector(8, 8, 0), kCentre + Vector(3, 3, 0)},
+    };
+    for (const QList<Vector>& aPoints : aCurves) {
+        SCOPED_TRACE(aPoints.size());
+        kernel()->Reset();
+        Geometry* pBall = ball();
+        const double fVolume = worldVolume(*pBall);
+        builders::AddViewCurve(aPoints, false);
+        press();
+        ASSERT_EQ(sceneNames(), QStringList() << "Ball" << "Ball-zaroduv");
+        EXPECT_NEAR(worldVolume(*scene()->Geometry(1)), fVolume, 0.05 * fVolume);
+    }
+    kernel()->Reset();
+    Geometry* pBall = ball();
+    const double fVolume = worldVolume(*pBall);
+    const Vector c = kCentre;
+    builders::AddViewCurve({c + Vector(1, 1, 0), c + Vector(8, 8, 0), c + Vector(8, 1, 0), c + Vector(1, 8, 0)}, true);
+    press();
+    ASSERT_EQ(sceneNames(), QStringList() << "Ball" << "Ball-zaroduv");
+    EXPECT_LT(worldVolume(*scene()->Geometry(1)), 0.97 * fVolume);
+}
+
 // The host refuses memory at every step in turn: each press either fails with one
 // error box and leaves the scene as it was, or runs through.
 TEST_F(ZaroDuvTest, RefusedMemoryLeavesTheSceneAsItWas) {
