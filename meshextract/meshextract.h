@@ -1,5 +1,38 @@
-// The MeshExtract tool window.
+// The MeshExtract tool window: one thickness and the Extract command, which copies the
+// selected faces of every object into one world-space mesh, thickens it into a closed
+// shell and adds that as "ExtractedMesh" through an undoable ExtractedGeo.
 #pragma once
+
+#include <QDockWidget>
+#include <memory>
+
+#include <mudbox/mudbox.h>
+
+class Ui_MeshExtractForm;
+
+class MeshExtract : public QDockWidget {
+    Q_OBJECT
+
+public:
+    MeshExtract(QWidget* pParent, Qt::WindowFlags eFlags);
+    ~MeshExtract() override;
+
+    // The Extract command, run by the Extract button.
+    void extractMesh();
+
+    // The selected faces of every scene geometry, in scene order, as one new mesh in
+    // world space (post-build updates done), or null after an error box. Changes
+    // nothing in the scene.
+    static std::unique_ptr<mudbox::Mesh> duplicateSelectedFaces();
+    // A new closed shell of the given thickness around the surface pMesh (whose
+    // post-build updates have run), of the same face type. pMesh is only read.
+    static std::unique_ptr<mudbox::Mesh> thickenMesh(mudbox::Mesh* pMesh, float fThickness);
+
+    static MeshExtract* sMeshExtract;
+
+private:
+    Ui_MeshExtractForm* ui;
+};
 
 // Opens the single MeshExtract window (built on first use), shows and raises it.
 void showMeshExtract();

@@ -1,0 +1,3 @@
+#include "meshextract/extractedgeo.h"
+
+ORVANTA_REGISTER_OPERATION(ExtractedGeo);

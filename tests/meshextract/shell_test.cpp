@@ -1,0 +1,171 @@
+// The shell and the face renumbering on plain lists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "meshextract/facemap.h"
+#include "meshextract/shell.h"
+
+namespace {
+
+using Faces = std::vector<std::vector<int>>;
+
+Faces facesOf(const mudbox::Store<FaceCornerInfo>& aFaces, unsigned int iSides) {
+    Faces a;
+    for (const FaceCornerInfo& f : aFaces) a.emplace_back(f.corners, f.corners + iSides);
+    return a;
+}
+
+FaceCornerInfo face(int a, int b, int c, int d = -1) { return FaceCornerInfo{{a, b, c, d}}; }
+
+// A surface with unit normals along +y, borders worked out from its faces.
+ShellSource surface(const std::vector<mudbox::Vector>& aPositions, const std::vector<FaceCornerInfo>& aFaces, bool bQuads,
+                    const std::vector<int>& aNeighbours = {}) {
+    ShellSource c;
+    c.quads = bQuads;
+    for (const mudbox::Vector& p : aPositions) {
+        c.mesh.positions.Add(p);
+        c.normals.Add(mudbox::PackedNormal{0, 32767, 0});
+    }
+    for (std::size_t f = 0; f < aFaces.size(); ++f) {
+        c.mesh.faces.Add(aFaces[f]);
+        if (bQuads) continue;
+        for (int k = 0; k < 3; ++k)
+            c.edges.Add(EdgeMapInfo{int(f), k, aFaces[f].corners[k], aFaces[f].corners[(k + 1) % 3]});
+    }
+    for (int n : aNeighbours) c.neighbours.Add(n);
+    return c;
+}
+
+const std::vector<mudbox::Vector> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+
+}  // namespace
+
+TEST(Shell, SingleQuadBecomesABoxInFixedOrder) {
+    MeshLists cShell;
+    thickenShell(surface(kSquare, {face(0, 1, 2, 3)}, true, {-1, -1, -1, -1}), 0.5f, cShell);
+    ASSERT_EQ(cShell.positions.ItemCount(), 8u);
+    EXPECT_EQ(facesOf(cShell.faces, 4), (Faces{{0, 1, 2, 3}, {4, 7, 6, 5}, {1, 0, 4, 5}, {2, 1, 5, 6}, {3, 2, 6, 7}, {0, 3, 7, 4}}));
+}
+
+TEST(Shell, SingleTriangleBecomesAPrismInFixedOrder) {
+    MeshLists cShell;
+    thickenShell(surface({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {face(0, 1, 2)}, false), 0.5f, cShell);
+    ASSERT_EQ(cShell.positions.ItemCount(), 6u);
+    EXPECT_EQ(facesOf(cShell.faces, 3),
+              (Faces{{0, 1, 2}, {3, 5, 4}, {1, 0, 4}, {0, 3, 4}, {2, 1, 5}, {1, 4, 5}, {0, 2, 3}, {2, 5, 3}}));
+}
+
+TEST(Shell, QuadWallsOnlyOnOpenSides) {
+    // Two quads sharing the side 1-2: that side of each has a neighbour.
+    std::vector<mudbox::Vector> aPositions = kSquare;
+    aPositions.push_back({2, 0, 0});
+    aPositions.push_back({2, 0, 1});
+    MeshLists cShell;
+    thickenShell(surface(aPositions, {face(0, 1, 2, 3), face(1, 4, 5, 2)}, true, {-1, 1, -1, -1, -1, -1, -1, 0}), 1.0f,
+                 cShell);
+    const Faces a = facesOf(cShell.faces, 4);
+    ASSERT_EQ(a.size(), 4u + 6u);
+    EXPECT_EQ(Faces(a.begin() + 4, a.end()),
+              (Faces{{1, 0, 6, 7}, {3, 2, 8, 9}, {0, 3, 9, 6}, {4, 1, 7, 10}, {5, 4, 10, 11}, {2, 5, 11, 8}}));
+}
+
+TEST(Shell, TriangleBorderIsAnEdgeNoOtherFaceRunsBack) {
+    const std::vector<mudbox::Vector> aPositions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    struct Case {
+        const char* sName;
+        FaceCornerInfo cSecond;
+        std::size_t iFaces;
+        int iWallsOn01;  // walls (1, 0, 5) built on the edge 0->1
+    };
+    const Case aCases[] = {
+        {"opposite runs: shared edge inner", face(1, 0, 3), 4 + 2 * 4, 0},
+        {"same direction: a border for both", face(0, 1, 3), 4 + 2 * 6, 2},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        MeshLists cShell;
+        thickenShell(surface(aPositions, {face(0, 1, 2), c.cSecond}, false), 1.0f, cShell);
+        const Faces a = facesOf(cShell.faces, 3);
+        EXPECT_EQ(a.size(), c.iFaces);
+        EXPECT_EQ(std::count(a.begin(), a.end(), std::vector<int>{1, 0, 5}), c.iWallsOn01);
+        EXPECT_EQ(std::count(a.begin(), a.end(), std::vector<int>{0, 4, 5}), c.iWallsOn01);
+    }
+}
+
+TEST(Shell, EmptyEdgeTableMakesEveryTriangleEdgeABorder) {
+    ShellSource cSource = surface({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {face(0, 1, 2), face(2, 1, 3)}, false);
+    cSource.edges.Clear();
+    MeshLists cShell;
+    thickenShell(cSource, 1.0f, cShell);
+    EXPECT_EQ(cShell.faces.ItemCount(), 4u + 2 * 6u);
+}
+
+TEST(Shell, OnlyTheFirstCopyMovesByNormalTimesScaleTimesThickness) {
+    ShellSource cSource = surface({{0.1f, 0.2f, 0.3f}, {-4.5f, 7.25f, 1e-3f}, {3.0f, -2.0f, 100.0f}, {0, 0, 0}},
+                                  {face(0, 1, 2, 3)}, true, {-1, -1, -1, -1});
+    const mudbox::PackedNormal aNormals[] = {{32767, 0, 0}, {0, -32767, 0}, {18918, 18918, -18918}, {1, -2, 32766}};
+    for (int i = 0; i < 4; ++i) cSource.normals[i] = aNormals[i];
+    const float s = 1.0f / 32767.0f;
+    for (float fThickness : {0.01f, 1.0f, 2.5f, 100.0f}) {
+        MeshLists cShell;
+        thickenShell(cSource, fThickness, cShell);
+        for (int i = 0; i < 4; ++i) {
+            const mudbox::Vector p = cSource.mesh.positions[i];
+            const mudbox::PackedNormal n = aNormals[i];
+            EXPECT_EQ(cShell.positions[i], mudbox::Vector(p.x + (float(n.x) * s) * fThickness, p.y + (float(n.y) * s) * fThickness,
+                                                          p.z + (float(n.z) * s) * fThickness));
+            EXPECT_EQ(cShell.positions[4 + i], p);
+        }
+    }
+    // A full component at the origin moves by exactly s * 32767 * thickness.
+    cSource.mesh.positions[3] = mudbox::Vector(0, 0, 0);
+    cSource.normals[3] = mudbox::PackedNormal{32767, 0, 0};
+    MeshLists cShell;
+    thickenShell(cSource, 100.0f, cShell);
+    EXPECT_EQ(cShell.positions[3].x, (s * 32767.0f) * 100.0f);
+    EXPECT_NE(cShell.positions[3].x, (1.0f / 32768.0f * 32767.0f) * 100.0f);
+}
+
+TEST(FaceMap, FlaggedVerticesByPatchThenFacesRenumbered) {
+    std::vector<SelectedFacePatch> aPatches(2);
+    aPatches[0].geometryIndex = 0;
+    for (std::uint8_t b : {1, 0, 1, 1, 1}) aPatches[0].vertexSelected.Add(b);  // vertex 4 is used by no face
+    aPatches[0].faces.Add(face(3, 2, 0));
+    aPatches[1].geometryIndex = 2;
+    for (std::uint8_t b : {0, 1, 1, 1}) aPatches[1].vertexSelected.Add(b);
+    aPatches[1].faces.Add(face(1, 2, 3));
+    aPatches[1].faces.Add(face(3, 2, 1));
+
+    mudbox::Store<VertexMapInfo> aMap;
+    mudbox::Store<FaceCornerInfo> aFaces;
+    mapSelectedFaces(aPatches, 3, aMap, aFaces);
+
+    std::vector<std::pair<int, int>> aEntries;
+    for (const VertexMapInfo& e : aMap) aEntries.emplace_back(e.geometryIndex, e.vertexIndex);
+    EXPECT_EQ(aEntries, (std::vector<std::pair<int, int>>{{0, 0}, {0, 2}, {0, 3}, {0, 4}, {2, 1}, {2, 2}, {2, 3}}));
+    EXPECT_EQ(facesOf(aFaces, 4), (Faces{{2, 1, 0, -1}, {4, 5, 6, -1}, {6, 5, 4, -1}}));
+}
+
+TEST(FaceMap, CornerWithoutFlagTakesItsVertexAfterAllFlaggedOnes) {
+    std::vector<SelectedFacePatch> aPatches(2);
+    aPatches[0].geometryIndex = 0;
+    for (std::uint8_t b : {1, 0, 1, 0, 1}) aPatches[0].vertexSelected.Add(b);
+    aPatches[0].faces.Add(face(0, 1, 2, 3));
+    aPatches[0].faces.Add(face(1, 4, 2, 3));
+    aPatches[1].geometryIndex = 1;
+    for (std::uint8_t b : {1, 1, 0, 1}) aPatches[1].vertexSelected.Add(b);
+    aPatches[1].faces.Add(face(0, 1, 2, 3));
+
+    mudbox::Store<VertexMapInfo> aMap;
+    mudbox::Store<FaceCornerInfo> aFaces;
+    mapSelectedFaces(aPatches, 4, aMap, aFaces);
+
+    std::vector<std::pair<int, int>> aEntries;
+    for (const VertexMapInfo& e : aMap) aEntries.emplace_back(e.geometryIndex, e.vertexIndex);
+    // Flagged 0:0, 0:2, 0:4, 1:0, 1:1, 1:3; then 0:1, 0:3, 1:2 in the order faces use them.
+    EXPECT_EQ(aEntries,
+              (std::vector<std::pair<int, int>>{{0, 0}, {0, 2}, {0, 4}, {1, 0}, {1, 1}, {1, 3}, {0, 1}, {0, 3}, {1, 2}}));
+    EXPECT_EQ(facesOf(aFaces, 4), (Faces{{0, 6, 1, 7}, {6, 2, 1, 7}, {3, 4, 8, 5}}));
+}
