@@ -18,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include <mudbox/builders.h>
@@ -32,6 +33,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// CPU seconds of all the process's threads.
+double cpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 struct WorldMesh {
     std::vector<openvdb::Vec3s> aPoints;
@@ -68,9 +76,12 @@ void openVdbUnion(const WorldMesh& a, const WorldMesh& b, double dVoxelSize, std
 }
 
 // The same, with its grids and lists released, as the press releases its own.
-double openVdbUnionSeconds(const WorldMesh& a, const WorldMesh& b, double dVoxelSize, std::size_t& iQuads) {
+double openVdbUnionSeconds(const WorldMesh& a, const WorldMesh& b, double dVoxelSize, std::size_t& iQuads,
+                           double& fCpu) {
     const Clock::time_point t0 = Clock::now();
+    const double c0 = cpuSeconds();
     openVdbUnion(a, b, dVoxelSize, iQuads);
+    fCpu = cpuSeconds() - c0;
     return secondsSince(t0);
 }
 
@@ -92,7 +103,7 @@ void BM_VozeZoriUnion(benchmark::State& state) {
 
     // The machine may be shared: each round times both back to back, and the median
     // of the rounds' ratios is reported.
-    std::vector<double> aRatios;
+    std::vector<double> aRatios, aCpuRatios;
     double fPress = 0.0, fOpenVdb = 0.0;
     std::size_t iQuads = 0, iResultQuads = 0;
     int iRound = 0;
@@ -104,9 +115,13 @@ void BM_VozeZoriUnion(benchmark::State& state) {
         }
         // Alternate which runs first, so that neither gains from a warm cache.
         const bool bBaseFirst = iRound++ % 2 == 1;
-        double fBase = bBaseFirst ? openVdbUnionSeconds(cA, cB, ZideRarez::getVoxelSize(iDensity), iQuads) : 0.0;
+        double fBaseCpu = 0.0;
+        double fBase =
+            bBaseFirst ? openVdbUnionSeconds(cA, cB, ZideRarez::getVoxelSize(iDensity), iQuads, fBaseCpu) : 0.0;
         const Clock::time_point t0 = Clock::now();
+        const double c0 = cpuSeconds();
         button("btn_bool_union")->click();
+        const double fThisCpu = cpuSeconds() - c0;
         const double fThis = secondsSince(t0);
         if (pKernel->UndoCount() != 1 || pScene->GeometryCount() != 1) {
             state.SkipWithError("the union did not reach the scene");
@@ -116,16 +131,19 @@ void BM_VozeZoriUnion(benchmark::State& state) {
         pKernel->Undo();
         pKernel->ClearHistory();
 
-        if (!bBaseFirst) fBase = openVdbUnionSeconds(cA, cB, ZideRarez::getVoxelSize(iDensity), iQuads);
+        if (!bBaseFirst) fBase = openVdbUnionSeconds(cA, cB, ZideRarez::getVoxelSize(iDensity), iQuads, fBaseCpu);
         fPress += fThis;
         fOpenVdb += fBase;
         aRatios.push_back(fBase > 0.0 ? fThis / fBase : 0.0);
+        aCpuRatios.push_back(fBaseCpu > 0.0 ? fThisCpu / fBaseCpu : 0.0);
         state.SetIterationTime(fThis);
     }
     delete ZideRarez::sZideRarez;
     pKernel->Reset();
     std::sort(aRatios.begin(), aRatios.end());
     state.counters["ratio"] = aRatios.empty() ? 0.0 : aRatios[aRatios.size() / 2];
+    std::sort(aCpuRatios.begin(), aCpuRatios.end());
+    state.counters["ratio_cpu"] = aCpuRatios.empty() ? 0.0 : aCpuRatios[aCpuRatios.size() / 2];
     state.counters["faces_in"] = static_cast<double>(cA.aQuads.size());
     state.counters["faces_out"] = static_cast<double>(iResultQuads);
     state.counters["faces_out_openvdb"] = static_cast<double>(iQuads);
