@@ -1,4 +1,223 @@
 #include "curvesweep/curvesweep.h"
 
-// Placeholder until the window lands.
-void showCurveSweep() {}
+#include <memory>
+
+#include "common/errorbox.h"
+#include "common/operationframe.h"
+#include "common/toolwindow.h"
+#include "curvesweep/sweepgeo.h"
+#include "curvesweep/tubebuilder.h"
+#include "ui_curvesweepform.h"
+
+CurveSweep* CurveSweep::sCurveSweep = nullptr;
+
+void showCurveSweep() { showToolWindow(CurveSweep::sCurveSweep); }
+
+namespace {
+
+const char* const kSelectCurve = "Please select 1 mesh curve.";
+
+struct StopRow {
+    QCheckBox* on;
+    QLabel* label;
+    QSpinBox* position;
+    QDoubleSpinBox* factor;
+};
+
+// Widgets of stop row k, 1..9.
+StopRow getStopRow(const Ui_CurveSweepForm& ui, int k) {
+#define ORVANTA_STOP_ROW(k)                                                                                  \
+    case k:                                                                                                  \
+        return StopRow{ui.chk_taper_stops_stop_##k##_on, ui.lbl_taper_stops_stop_##k,                       \
+                       ui.spin_taper_stops_stop_##k##_position, ui.dspin_taper_stops_stop_##k##_factor};
+    switch (k) {
+        ORVANTA_STOP_ROW(1)
+        ORVANTA_STOP_ROW(2)
+        ORVANTA_STOP_ROW(3)
+        ORVANTA_STOP_ROW(4)
+        ORVANTA_STOP_ROW(5)
+        ORVANTA_STOP_ROW(6)
+        ORVANTA_STOP_ROW(7)
+        ORVANTA_STOP_ROW(8)
+        default:
+        ORVANTA_STOP_ROW(9)
+    }
+#undef ORVANTA_STOP_ROW
+}
+
+// A geometry that has not entered the scene belongs to its maker; this deletes it
+// unless it got there.
+struct NewGeometry {
+    mudbox::Geometry* p = nullptr;
+    ~NewGeometry() {
+        if (p && !mudbox::TheKernel()->Scene()->Contains(p)) delete p;
+    }
+};
+
+// A new "SweepMesh" geometry (not in the scene) with the quads as its only level.
+mudbox::Geometry* getSweepGeometry(const mudbox::Store<mudbox::Vector>& aVertices,
+                                   const mudbox::Store<FaceCornerInfo>& aFaces) {
+    std::unique_ptr<mudbox::Mesh> pMesh(mudbox::TheKernel()->Scene()->CreateMesh(mudbox::Topology::typeQuadric));
+    pMesh->SetVertexCount(static_cast<unsigned int>(aVertices.ItemCount()));
+    pMesh->SetFaceCount(static_cast<unsigned int>(aFaces.ItemCount()));
+    for (unsigned int i = 0; i < aVertices.ItemCount(); ++i) pMesh->SetVertexPosition(i, aVertices[i]);
+    for (unsigned int f = 0; f < aFaces.ItemCount(); ++f)
+        for (unsigned int c = 0; c < 4; ++c)
+            pMesh->SetFaceVertexIndex(f, c, static_cast<unsigned int>(aFaces[f].corners[c]));
+    pMesh->RecalculateAdjacency();
+    pMesh->RecalculateNormals();
+
+    std::unique_ptr<mudbox::Geometry> pGeometry(
+        dynamic_cast<mudbox::Geometry*>(mudbox::Geometry::CreateInstances(1)));
+    pGeometry->SetName(QStringLiteral("SweepMesh"));
+    auto* pLevel = dynamic_cast<mudbox::SubdivisionLevel*>(pMesh.get());
+    pGeometry->AddLevel(pLevel, false);
+    pMesh.release();  // the geometry owns it now
+    pGeometry->SetCurrentLevel(pLevel);
+    return pGeometry.release();
+}
+
+}  // namespace
+
+CurveSweep::CurveSweep(QWidget* pParent, Qt::WindowFlags eFlags) : QDockWidget(pParent, eFlags) {
+    ui = new Ui_CurveSweepForm;
+    setUpToolWindow(this, ui);
+
+    connectGuarded(ui->btn_sweep, &QAbstractButton::clicked, this, [this] { sweepCurve(); });
+    connect(ui->spin_sides, &QAbstractSpinBox::editingFinished, this, &CurveSweep::forceEvenSides);
+    connect(ui->cbo_div_dist_type, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CurveSweep::toggleDivType);
+    connect(ui->tbtn_taper_header, &ToggleButton::toggleChanged, this, &CurveSweep::toggleTaperGroup);
+    connect(ui->sldr_div_density, &QAbstractSlider::valueChanged, this, &CurveSweep::setDensityLabel);
+    connect(ui->chk_taper_stops_stop_1_on, &QAbstractButton::toggled, this, &CurveSweep::toggleTaperStop_1);
+    connect(ui->chk_taper_stops_stop_2_on, &QAbstractButton::toggled, this, &CurveSweep::toggleTaperStop_2);
+    connect(ui->chk_taper_stops_stop_3_on, &QAbstractButton::toggled, this, &CurveSweep::toggleTaperStop_3);
+    connect(ui->chk_taper_stops_stop_4_on, &QAbstractButton::toggled, this, &CurveSweep::toggleTaperStop_4);
+    connect(ui->chk_taper_stops_stop_5_on, &QAbstractButton::toggled, this, &CurveSweep::toggleTaperStop_5);
+    connect(ui->chk_taper_stops_stop_6_on, &QAbstractButton::toggled, this, &CurveSweep::toggleTaperStop_6);
+    connect(ui->chk_taper_stops_stop_7_on, &QAbstractButton::toggled, this, &CurveSweep::toggleTaperStop_7);
+    connect(ui->chk_taper_stops_stop_8_on, &QAbstractButton::toggled, this, &CurveSweep::toggleTaperStop_8);
+    connect(ui->chk_taper_stops_stop_9_on, &QAbstractButton::toggled, this, &CurveSweep::toggleTaperStop_9);
+}
+
+CurveSweep::~CurveSweep() {
+    sCurveSweep = nullptr;
+    delete ui;
+}
+
+void CurveSweep::forceEvenSides() {
+    const int v = ui->spin_sides->value();
+    const int iEven = getEvenSides(v);
+    if (iEven != v) ui->spin_sides->setValue(iEven);
+}
+
+void CurveSweep::toggleDivType() {
+    const bool bEven = ui->cbo_div_dist_type->currentIndex() == 0;
+    ui->lbl_div_density->setEnabled(bEven);
+    ui->sldr_div_density->setEnabled(bEven);
+    ui->lbl_div_density_value->setEnabled(bEven);
+}
+
+void CurveSweep::toggleTaperGroup() {
+    if (ui->tbtn_taper_header->isToggleOn())
+        ui->grp_taper->show();
+    else
+        ui->grp_taper->hide();
+}
+
+void CurveSweep::setDensityLabel() {
+    ui->lbl_div_density_value->setText(QString::number(ui->sldr_div_density->value()));
+}
+
+void CurveSweep::toggleTaperStop(int k) {
+    const StopRow row = getStopRow(*ui, k);
+    const bool bOn = row.on->isChecked();
+    row.label->setEnabled(bOn);
+    row.position->setEnabled(bOn);
+    row.factor->setEnabled(bOn);
+}
+
+void CurveSweep::toggleTaperStop_1() { toggleTaperStop(1); }
+void CurveSweep::toggleTaperStop_2() { toggleTaperStop(2); }
+void CurveSweep::toggleTaperStop_3() { toggleTaperStop(3); }
+void CurveSweep::toggleTaperStop_4() { toggleTaperStop(4); }
+void CurveSweep::toggleTaperStop_5() { toggleTaperStop(5); }
+void CurveSweep::toggleTaperStop_6() { toggleTaperStop(6); }
+void CurveSweep::toggleTaperStop_7() { toggleTaperStop(7); }
+void CurveSweep::toggleTaperStop_8() { toggleTaperStop(8); }
+void CurveSweep::toggleTaperStop_9() { toggleTaperStop(9); }
+
+mudbox::Store<SweepPoint> CurveSweep::getSweepPoints(const mudbox::MudboxCurve* pCurve) {
+    const SweepDistribution eDistribution =
+        ui->cbo_div_dist_type->currentIndex() == 0 ? SweepDistribution::Even : SweepDistribution::CurvePoints;
+    const int iDensity = eDistribution == SweepDistribution::Even ? ui->sldr_div_density->value() : 0;
+    mudbox::Store<mudbox::Vector> aPositions("Vector"), aNormals("Vector");
+    for (unsigned int i = 0; i < pCurve->ControlPointCount(); ++i) {
+        aPositions.Add(pCurve->ControlPointPosition(i));
+        aNormals.Add(pCurve->ControlPointSurfacePoint(i).WorldNormal());
+    }
+    return getSweepPointList(aPositions, aNormals, pCurve->IsClosed(), eDistribution, iDensity);
+}
+
+QVector<TaperStop> CurveSweep::getTaperStops() {
+    const double dFirst = ui->dspin_taper_stops_stop_first_factor->value();
+    TaperRow aRows[9];
+    for (int k = 1; k <= 9; ++k) {
+        const StopRow row = getStopRow(*ui, k);
+        aRows[k - 1] = TaperRow{row.on->isChecked(), row.position->value(), row.factor->value()};
+    }
+    const double dLast = ui->dspin_taper_stops_stop_last_factor->value();
+    return getTaperStopList(dFirst, aRows, dLast);
+}
+
+void CurveSweep::taperSweepPoints(mudbox::Store<SweepPoint>& aPoints) {
+    const float fRadius = static_cast<float>(ui->dspin_radius->value());
+    const QVector<TaperStop> aStops = getTaperStops();
+    setTaperedRadii(aPoints, aStops, fRadius, ui->chk_taper_smooth_on->isChecked());
+}
+
+void CurveSweep::sweepCurve() {
+    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
+    if (pScene->SelectedCurveCount() != 1) {
+        showErrorBox(QString::fromLatin1(kSelectCurve));
+        return;
+    }
+    const auto* pCurve = dynamic_cast<const mudbox::MudboxCurve*>(pScene->SelectedCurve(0));
+    if (!pCurve || pCurve->CurveKind() != mudbox::MudboxCurve::kindMesh || pCurve->ControlPointCount() == 0) {
+        showErrorBox(QString::fromLatin1(kSelectCurve));
+        return;
+    }
+    for (unsigned int i = 0; i < pCurve->ControlPointCount(); ++i) {
+        const mudbox::Vector n = pCurve->ControlPointSurfacePoint(i).WorldNormal();
+        if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f) {
+            showErrorBox(QStringLiteral("Some curve points are not on the mesh."));
+            return;
+        }
+    }
+
+    mudbox::Store<SweepPoint> aPoints = getSweepPoints(pCurve);
+    // A tube needs two rings apart from each other (this also ends a walk that a
+    // curve without length could not finish).
+    if (aPoints.ItemCount() < 2 || !(aPoints.Last().distance > 0.0f)) {
+        showErrorBox(QStringLiteral("The curve is too short to sweep."));
+        return;
+    }
+    taperSweepPoints(aPoints);
+
+    TubeSettings cSettings;
+    cSettings.sides = ui->spin_sides->value();
+    cSettings.capDivisions = ui->spin_cap_divisions->value();
+    cSettings.rotationDegrees = ui->spin_rotation_offset->value();
+    cSettings.surfaceOffset = static_cast<float>(ui->dspin_surface_offset->value());
+
+    mudbox::Store<mudbox::Vector> aVertices("Vector");
+    mudbox::Store<FaceCornerInfo> aFaces("FaceCornerInfo");
+    getTubeMesh(aPoints, pCurve->IsClosed(), cSettings, aVertices, aFaces);
+    aPoints.Clear();
+
+    NewGeometry cGeometry;
+    cGeometry.p = getSweepGeometry(aVertices, aFaces);
+    aVertices.Clear();
+    aFaces.Clear();
+    if (runOperation<SweepGeo>([&](SweepGeo& op) { return op.addToScene(cGeometry.p); })) cGeometry.p = nullptr;
+}

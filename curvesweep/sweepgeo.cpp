@@ -1,0 +1,3 @@
+#include "curvesweep/sweepgeo.h"
+
+ORVANTA_REGISTER_OPERATION(SweepGeo);

@@ -1,0 +1,124 @@
+#include "curvesweep/tubebuilder.h"
+
+#include <algorithm>
+
+#include "common/vectorhelpers.h"
+
+using mudbox::Store;
+using mudbox::Vector;
+
+namespace {
+
+// 32-bit float pi / 180.
+const float kDegreesToRadians = 0.017453292f;
+
+bool isZeroVector(const Vector& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+
+Vector getDirection(const Vector& v) { return isZeroVector(v) ? Vector() : v.Normalized(); }
+
+FaceCornerInfo quad(int a, int b, int c, int d) { return FaceCornerInfo{{a, b, c, d}}; }
+
+// One ring tangent per point: along the chord to the next point (the last point uses
+// the chord before it). A zero chord takes the nearest earlier tangent, or else the
+// nearest later one.
+Store<Vector> getRingTangents(const Store<SweepPoint>& aPoints) {
+    const std::size_t n = aPoints.ItemCount();
+    Store<Vector> aTangents("Vector");
+    aTangents.SetItemCount(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t a = k + 1 < n ? k : n - 2;
+        aTangents[k] = getDirection(aPoints[a + 1].position - aPoints[a].position);
+    }
+    for (std::size_t k = 1; k < n; ++k)
+        if (isZeroVector(aTangents[k])) aTangents[k] = aTangents[k - 1];
+    for (std::size_t k = n - 1; k-- > 0;)
+        if (isZeroVector(aTangents[k])) aTangents[k] = aTangents[k + 1];
+    return aTangents;
+}
+
+// Closes the ring that starts at iFirst with a flat cap of iLevels levels: each inner
+// level moves every vertex of the ring before it radius / iLevels towards the centre;
+// the last level is one quad (four sides) or a fan of quads around a centre vertex.
+// The start cap faces back along the first tangent, the end cap forward.
+void addCap(const SweepPoint& cPoint, bool bEnd, int iFirst, int S, int iLevels, float fOffset,
+            Store<Vector>& aVertices, Store<FaceCornerInfo>& aFaces) {
+    const Vector vCentre = cPoint.position + cPoint.normal * fOffset;
+    const float fStep = cPoint.radius / static_cast<float>(iLevels);
+    Store<int> aOuter("int"), aInner("int");
+    for (int s = 0; s < S; ++s) aOuter.Add(iFirst + s);
+    for (int i = 0; i < iLevels; ++i) {
+        const Store<int>& p = aOuter;
+        if (i < iLevels - 1) {
+            for (int u = 0; u < S; ++u) {
+                const Vector v = aVertices[p[u]];
+                aInner.Add(static_cast<int>(aVertices.Add(v + getDirection(vCentre - v) * fStep)));
+            }
+            const Store<int>& q = aInner;
+            for (int u = 0; u + 1 < S; ++u)
+                aFaces.Add(bEnd ? quad(p[u], p[u + 1], q[u + 1], q[u]) : quad(p[u], q[u], q[u + 1], p[u + 1]));
+            aFaces.Add(bEnd ? quad(p[S - 1], p[0], q[0], q[S - 1]) : quad(p[S - 1], q[S - 1], q[0], p[0]));
+            aOuter.Swap(aInner);
+            aInner.Clear();
+        } else if (S == 4) {
+            aFaces.Add(bEnd ? quad(p[0], p[1], p[2], p[3]) : quad(p[0], p[3], p[2], p[1]));
+        } else {
+            const int c = static_cast<int>(aVertices.Add(vCentre));
+            for (int u = 0; u < S - 2; u += 2)
+                aFaces.Add(bEnd ? quad(c, p[u], p[u + 1], p[u + 2]) : quad(c, p[u + 2], p[u + 1], p[u]));
+            aFaces.Add(bEnd ? quad(c, p[S - 2], p[S - 1], p[0]) : quad(c, p[0], p[S - 1], p[S - 2]));
+        }
+    }
+}
+
+}  // namespace
+
+int getEvenSides(int iSides) {
+    if (iSides >= 4 && iSides % 2 == 0) return iSides;
+    return iSides < 6 ? 4 : iSides - 1;
+}
+
+bool getTubeMesh(const Store<SweepPoint>& aPoints, bool bClosed, const TubeSettings& cSettings,
+                 Store<Vector>& aVertices, Store<FaceCornerInfo>& aFaces) {
+    const int n = static_cast<int>(aPoints.ItemCount());
+    if (n < 2) return false;
+    const int S = getEvenSides(cSettings.sides);
+    const int D = std::max(1, cSettings.capDivisions);
+    const float fOffset = cSettings.surfaceOffset;
+    const float fStepAngle = (360.0f / static_cast<float>(S)) * kDegreesToRadians;
+    const float fRotationAngle = static_cast<float>(cSettings.rotationDegrees) * kDegreesToRadians;
+
+    const int iCapVertices = bClosed ? 0 : 2 * ((D - 1) * S + (S == 4 ? 0 : 1));
+    const int iCapFaces = bClosed ? S : 2 * ((D - 1) * S + (S == 4 ? 1 : S / 2));
+    aVertices.Reserve(aVertices.ItemCount() + static_cast<std::size_t>(n) * S + iCapVertices);
+    aFaces.Reserve(aFaces.ItemCount() + static_cast<std::size_t>(n - 1) * S + iCapFaces);
+
+    const Store<Vector> aTangents = getRingTangents(aPoints);
+    for (int k = 0; k < n; ++k) {
+        const SweepPoint& pt = aPoints[k];
+        const Vector& t = aTangents[k];
+        Vector r = pt.normal * pt.radius;
+        if (cSettings.rotationDegrees != 0) r = getRodriguezRotation(r, t, fRotationAngle);
+        const Vector o = pt.normal * fOffset;
+        aVertices.Add(pt.position + r + o);
+        for (int s = 1; s < S; ++s) {
+            r = getRodriguezRotation(r, t, fStepAngle);
+            aVertices.Add(pt.position + r + o);
+        }
+    }
+
+    for (int k = 0; k + 1 < n; ++k) {
+        const int b = k * S;
+        for (int s = 0; s + 1 < S; ++s) aFaces.Add(quad(b + S + s, b + s, b + s + 1, b + S + s + 1));
+        aFaces.Add(quad(b + 2 * S - 1, b + S - 1, b, b + S));
+    }
+
+    if (bClosed) {
+        const int L = (n - 1) * S;
+        for (int s = 0; s + 1 < S; ++s) aFaces.Add(quad(s, L + s, L + s + 1, s + 1));
+        aFaces.Add(quad(S - 1, n * S - 1, L, 0));
+    } else {
+        addCap(aPoints[0], false, 0, S, D, fOffset, aVertices, aFaces);
+        addCap(aPoints[n - 1], true, (n - 1) * S, S, D, fOffset, aVertices, aFaces);
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+// The quad tube around a list of sweep points: one ring per point, quads between
+// neighbouring rings, and either a seam (closed curve) or two flat caps (open curve).
+#pragma once
+
+#include <mudbox/array.h>
+#include <mudbox/math.h>
+
+#include "common/facerecords.h"
+#include "curvesweep/sweeppoints.h"
+
+struct TubeSettings {
+    int sides;            // vertices per ring; made even by getEvenSides
+    int capDivisions;     // levels of each cap; at least 1 is used
+    int rotationDegrees;  // turn of every ring about its tangent
+    float surfaceOffset;  // shift of every ring along its point's normal
+};
+
+// The side count the form settles on: even counts from 4 up stay, an odd count goes to
+// the even number below it, and anything below 6 that is not even and at least 4 is 4.
+int getEvenSides(int iSides);
+
+// Appends the tube's vertices and quads (four indices each, wound counter-clockwise
+// seen from outside) to the two lists, which are expected empty. Ring k's vertex s has
+// index k * S + s; the cap vertices follow the rings, start cap first.
+//
+// Each point's position, normal (as stored; the radius vector is normal * radius) and
+// radius are used; its distance is not. An odd side count is lowered to an even one
+// (quads cannot close a cap around an odd ring). Where two points share one place, the
+// ring takes the direction of the nearest chord that has a length.
+//
+// Returns false, leaving the lists alone, for fewer than two points.
+bool getTubeMesh(const mudbox::Store<SweepPoint>& aPoints, bool bClosed, const TubeSettings& cSettings,
+                 mudbox::Store<mudbox::Vector>& aVertices, mudbox::Store<FaceCornerInfo>& aFaces);

@@ -1,0 +1,173 @@
+// Sweep points of a control-point polyline: "Curve Points" and "Even" distributions.
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <cmath>
+
+#include "curvesweep/sweeppoints.h"
+
+using mudbox::Vector;
+
+namespace {
+
+mudbox::Store<SweepPoint> sweep(const QList<Vector>& aPoints, const QList<Vector>& aNormals, bool bClosed,
+                                SweepDistribution eDistribution, int iDensity = 50) {
+    mudbox::Store<Vector> aP, aN;
+    for (const Vector& v : aPoints) aP.Add(v);
+    for (const Vector& v : aNormals) aN.Add(v);
+    return getSweepPointList(aP, aN, bClosed, eDistribution, iDensity);
+}
+
+QList<Vector> repeat(const Vector& v, int n) {
+    QList<Vector> a;
+    for (int i = 0; i < n; ++i) a << v;
+    return a;
+}
+
+bool isFinite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void expectNear(const Vector& a, const Vector& b, float fTolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, fTolerance);
+    EXPECT_NEAR(a.y, b.y, fTolerance);
+    EXPECT_NEAR(a.z, b.z, fTolerance);
+}
+
+const Vector kUp(0.0f, 1.0f, 0.0f);
+
+}  // namespace
+
+TEST(SweepPoints, EvenStraightCurveOfFiftyUnitsAtDensityFiftyGivesTwentySixPoints) {
+    const Vector nStart(0.6f, 0.8f, 0.0f), nEnd(0.0f, 0.0f, 1.0f);
+    auto a = sweep({Vector(0, 0, 0), Vector(50, 0, 0)}, {nStart, nEnd}, false, SweepDistribution::Even, 50);
+    ASSERT_EQ(a.ItemCount(), 26u);
+    for (unsigned int i = 0; i < 26; ++i) {
+        SCOPED_TRACE(i);
+        expectNear(a[i].position, Vector(2.0f * i, 0, 0));
+        EXPECT_FLOAT_EQ(a[i].distance, 2.0f * i);
+        EXPECT_EQ(a[i].radius, 0.0f);
+    }
+    // The open start keeps only the part of its normal across the curve.
+    expectNear(a[0].normal, Vector(0, 0.8f, 0), 1e-6f);
+    // Samples blend from it to the end normal, unnormalised; the last one is the end's own.
+    expectNear(a[1].normal, Vector(0, 0.8f, 0) * 0.96f + nEnd * 0.04f, 1e-6f);
+    EXPECT_EQ(a[25].normal, nEnd);
+    EXPECT_EQ(a[25].position, Vector(50, 0, 0));
+}
+
+TEST(SweepPoints, EvenStepFollowsTheDensityAndTheLength) {
+    struct Case {
+        float fLength;
+        int iDensity;
+        unsigned int iPoints;
+    };
+    // step = 100 / density, at most the length; N = length / step; N + 1 points.
+    const Case aCases[] = {{250, 1, 3}, {250, 100, 251}, {250, 50, 126}, {80, 1, 2}, {1.5f, 50, 2}, {3, 50, 2}};
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(testing::Message() << c.fLength << " at " << c.iDensity);
+        auto a = sweep({Vector(0, 0, 0), Vector(0, 0, c.fLength)}, repeat(kUp, 2), false, SweepDistribution::Even,
+                       c.iDensity);
+        ASSERT_EQ(a.ItemCount(), c.iPoints);
+        EXPECT_EQ(a[0].position, Vector(0, 0, 0));
+        expectNear(a.Last().position, Vector(0, 0, c.fLength), 1e-3f);
+        EXPECT_NEAR(a.Last().distance, c.fLength, 1e-3f);
+    }
+}
+
+TEST(SweepPoints, ShortChordsCarryTheirLengthToTheNextSample) {
+    // Chords 1.5, 0.5 and 3 at spacing 2.5: the first sample falls 0.5 into the third chord.
+    const Vector n2(0, 1, 0), n3(0, 0, 1);
+    auto a = sweep({Vector(0, 0, 0), Vector(1.5f, 0, 0), Vector(2, 0, 0), Vector(5, 0, 0)},
+                   {Vector(0, 1, 0), Vector(0, 1, 0), n2, n3}, false, SweepDistribution::Even, 40);
+    ASSERT_EQ(a.ItemCount(), 3u);
+    expectNear(a[1].position, Vector(2.5f, 0, 0));
+    EXPECT_FLOAT_EQ(a[1].distance, 2.5f);
+    expectNear(a[1].normal, n2 * (5.0f / 6.0f) + n3 * (1.0f / 6.0f), 1e-6f);
+    expectNear(a[2].position, Vector(5, 0, 0));
+    EXPECT_FLOAT_EQ(a[2].distance, 5.0f);
+}
+
+TEST(SweepPoints, CurvePointsAreTheControlPointsWithRunningLengths) {
+    const QList<Vector> aPoints = {Vector(0, 0, 0), Vector(3, 4, 0), Vector(3, 4, 12)};
+    const QList<Vector> aNormals = {Vector(0, 0, 1), Vector(0.6f, 0.8f, 0), Vector(1, 0, 0)};
+    auto a = sweep(aPoints, aNormals, false, SweepDistribution::CurvePoints);
+    ASSERT_EQ(a.ItemCount(), 3u);
+    const float aDistances[] = {0, 5, 17};
+    for (unsigned int i = 0; i < 3; ++i) {
+        EXPECT_EQ(a[i].position, aPoints[i]);
+        EXPECT_EQ(a[i].normal, aNormals[i]);
+        EXPECT_EQ(a[i].radius, 0.0f);
+        EXPECT_FLOAT_EQ(a[i].distance, aDistances[i]);
+    }
+
+    auto c = sweep(aPoints, aNormals, true, SweepDistribution::CurvePoints);
+    ASSERT_EQ(c.ItemCount(), 4u);
+    EXPECT_EQ(c[3].position, aPoints[0]);
+    EXPECT_EQ(c[3].normal, aNormals[0]);
+    EXPECT_FLOAT_EQ(c[3].distance, 17.0f + 13.0f);
+}
+
+TEST(SweepPoints, EvenClosedCurveStartsWithItsOwnNormalAndEndsBackAtTheStart) {
+    const Vector n0(0.6f, 0.8f, 0);  // leans along the first chord
+    auto a = sweep({Vector(0, 0, 0), Vector(10, 0, 0), Vector(10, 0, 10), Vector(0, 0, 10)}, {n0, kUp, kUp, kUp},
+                   true, SweepDistribution::Even, 50);
+    ASSERT_EQ(a.ItemCount(), 21u);
+    EXPECT_EQ(a[0].normal, n0);
+    expectNear(a[20].position, Vector(0, 0, 0));
+    EXPECT_FLOAT_EQ(a[20].distance, 40.0f);
+    EXPECT_EQ(a[20].normal, n0);
+}
+
+TEST(SweepPoints, CurvesWithoutLengthGiveNoEvenPoints) {
+    EXPECT_EQ(sweep({}, {}, false, SweepDistribution::Even).ItemCount(), 0u);
+    EXPECT_EQ(sweep({}, {}, true, SweepDistribution::CurvePoints).ItemCount(), 0u);
+    EXPECT_EQ(sweep({Vector(1, 2, 3)}, {kUp}, false, SweepDistribution::Even).ItemCount(), 0u);
+    EXPECT_EQ(sweep({Vector(1, 2, 3)}, {kUp}, false, SweepDistribution::CurvePoints).ItemCount(), 1u);
+    // All on one spot: the walk would never advance.
+    EXPECT_EQ(sweep(repeat(Vector(1, 2, 3), 3), repeat(kUp, 3), false, SweepDistribution::Even).ItemCount(), 0u);
+    EXPECT_EQ(sweep({Vector(1, 2, 3)}, {kUp}, true, SweepDistribution::Even).ItemCount(), 0u);
+}
+
+TEST(SweepPoints, RepeatedControlPointsKeepEveryValueFiniteAndEveryEndNormalAcross) {
+    const Vector n(0.6f, 0.8f, 0);
+    const QList<Vector> aPoints = {Vector(0, 0, 0), Vector(0, 0, 0), Vector(4, 0, 0), Vector(4, 0, 0)};
+    for (auto eDistribution : {SweepDistribution::Even, SweepDistribution::CurvePoints}) {
+        auto a = sweep(aPoints, repeat(n, 4), false, eDistribution, 50);
+        ASSERT_GE(a.ItemCount(), 2u);
+        for (const SweepPoint& p : a) {
+            EXPECT_TRUE(isFinite(p.position) && isFinite(p.normal) && std::isfinite(p.distance));
+            EXPECT_NE(p.normal, Vector());
+        }
+        EXPECT_EQ(a[0].position, Vector(0, 0, 0));
+        EXPECT_EQ(a.Last().position, Vector(4, 0, 0));
+        EXPECT_FLOAT_EQ(a.Last().distance, 4.0f);
+    }
+    // Under "Even" both ends lean on the chord that has a length.
+    auto a = sweep(aPoints, repeat(n, 4), false, SweepDistribution::Even, 50);
+    expectNear(a[0].normal, Vector(0, 0.8f, 0), 1e-6f);
+    expectNear(a.Last().normal, Vector(0, 0.8f, 0), 1e-6f);
+}
+
+TEST(SweepPoints, EvenAlwaysEndsOnTheCurvesEnd) {
+    // Lengths where adding up the spacing in 32 bits overshoots the end of the last chord.
+    int iChecked = 0;
+    for (int i = 800; i <= 860; ++i) {
+        const float fLength = 0.37f * static_cast<float>(i);
+        const Vector vEnd(fLength, 0, 0);
+        auto a = sweep({Vector(0, 0, 0), vEnd}, {kUp, Vector(0, 0, 1)}, false, SweepDistribution::Even, 1);
+        const unsigned int iSegments = static_cast<unsigned int>(fLength / 100.0f);
+        ASSERT_EQ(a.ItemCount(), iSegments + 1) << fLength;
+        EXPECT_NEAR(a.Last().position.x, fLength, 1e-3f) << fLength;
+        EXPECT_NEAR(a.Last().distance, fLength, 1e-3f) << fLength;
+        EXPECT_EQ(a.Last().normal, Vector(0, 0, 1)) << fLength;
+        ++iChecked;
+    }
+    EXPECT_EQ(iChecked, 61);
+
+    // A bent polyline at several densities.
+    const QList<Vector> aBent = {Vector(0, 0, 0), Vector(7.3f, 1.1f, 0), Vector(9.9f, 8.2f, 3.3f),
+                                 Vector(20.7f, 8.9f, 1.2f), Vector(33.1f, 2.5f, 0.4f)};
+    for (int iDensity : {1, 7, 33, 50, 99, 100}) {
+        auto a = sweep(aBent, repeat(kUp, 5), false, SweepDistribution::Even, iDensity);
+        expectNear(a.Last().position, aBent.last(), 1e-3f);
+    }
+}
