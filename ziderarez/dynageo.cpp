@@ -49,6 +49,7 @@ void DynaGeo::Serialize(mudbox::Stream& s) {
 }
 
 void DynaGeo::doIt() {
+    if (!target) return;  // nothing to put in the sources' place: leave them be
     mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
     mudbox::Geometry* aSources[2] = {sourceA, sourceB};
     for (mudbox::Geometry* pSource : aSources) {
@@ -60,15 +61,15 @@ void DynaGeo::doIt() {
             pSource->SetLocked(true);
         }
     }
-    if (!target) return;
     pScene->AddGeometry(target, false);
     target->Transformation()->SetPosition(targetPosition);
     pScene->SetActiveGeometry(target);
 }
 
 void DynaGeo::undoIt() {
+    if (!target) return;
     mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-    if (target) pScene->RemoveGeometry(target);
+    pScene->RemoveGeometry(target);
     mudbox::Geometry* aSources[2] = {sourceA, sourceB};
     const mudbox::Vector aCenters[2] = {sourceACenter, sourceBCenter};
     for (int i = 0; i < 2; ++i) {

@@ -40,8 +40,8 @@ public:
     void Serialize(mudbox::Stream& s) override;
 
 private:
-    // A record whose references did not resolve holds null pointers: those steps are
-    // skipped.
+    // A record whose references did not resolve holds null pointers: without a target
+    // apply and revert change nothing; a missing source is skipped.
     void doIt();
     void undoIt();
 };

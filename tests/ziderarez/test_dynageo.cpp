@@ -164,4 +164,23 @@ TEST_F(DynaGeoTest, RecordRoundTripsWithoutASecondSource) {
     EXPECT_EQ(aAgain[48], 1);
 }
 
+// A record whose target did not resolve neither takes the sources away nor brings them
+// back.
+TEST_F(DynaGeoTest, WithoutATargetNothingChanges) {
+    Geometry* pA = box("A", Vector(3, 0, 0));
+    std::unique_ptr<mudbox::Node> pNode(mudbox::ClassDesc::CreateInstance("DynaGeo"));
+    DynaGeo* pOp = dynamic_cast<DynaGeo*>(pNode.get());
+    ASSERT_NE(pOp, nullptr);
+    pOp->sourceA = pA;
+    pOp->sourceACenter = Vector(9, 9, 9);
+    for (bool bReplace : {true, false}) {
+        pOp->replaceSource = bReplace;
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(pOp->ExecuteAndInvert());
+        EXPECT_EQ(pOp->state, 2);
+        EXPECT_TRUE(scene()->Contains(pA));
+        EXPECT_TRUE(pA->IsVisible());
+        EXPECT_EQ(pA->Transformation()->Position(), Vector(3, 0, 0));
+    }
+}
+
 }  // namespace
