@@ -11,6 +11,7 @@
 
 #include "common/facerecords.h"
 
+class QLabel;
 class Ui_ZideRarezForm;
 
 // Kind of combination of objects A and B.
@@ -62,16 +63,25 @@ public:
     static mudbox::Vector mirrorPoint(mudbox::Vector vPoint, mudbox::Vector vCenter, mudbox::Vector vXAxis,
                                       mudbox::Vector vYAxis, MirrorDirection eDirection);
 
-    // Objects A and B, or null when unset or no longer in the scene.
+    // Objects A and B, or null when unset. An object that was deleted or has left the
+    // scene since it was chosen counts as unset: it is forgotten here and its label goes
+    // back to "Add an object", disabled. Resolve again before every use.
     mudbox::Geometry* refObjectA() const;
     mudbox::Geometry* refObjectB() const;
 
-private:
-    // The result name for a command's suffix, after "Replace Source Objects".
+    // The result name for a command's suffix ("-zorazore", "-zaroduv", "-boolean"):
+    // the source's name, with the suffix appended when "Replace Source Objects" is off
+    // and the name does not already contain it (case-sensitive).
     QString resultName(const mudbox::Geometry& cSource, const QString& sSuffix) const;
 
+private:
+    void addRefObject(unsigned int& iID, QLabel* pLabel);
+    void clearRefObject(unsigned int& iID, QLabel* pLabel) const;
+    mudbox::Geometry* resolveRefObject(unsigned int& iID, QLabel* pLabel) const;
+
     Ui_ZideRarezForm* ui;
-    // Objects A and B are kept by node id so that a deleted object is never touched.
-    unsigned int m_iRefObjectA;
-    unsigned int m_iRefObjectB;
+    // Objects A and B are kept by node id so that a deleted object is never touched
+    // (0: unset; node ids start at 1 and are never reused).
+    mutable unsigned int m_iRefObjectA;
+    mutable unsigned int m_iRefObjectB;
 };

@@ -1,0 +1,57 @@
+// A fresh ZideRarez window over a fresh kernel for each test, and small helpers.
+#pragma once
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <mudbox/builders.h>
+
+#include "support/hosttest.h"
+#include "ziderarez/ziderarez.h"
+#include "ziderarez/ziderarezwindow.h"
+
+class ZideWindowTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        showZideRarez();
+        window = ZideRarez::sZideRarez;
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        delete ZideRarez::sZideRarez;
+        HostTest::TearDown();
+    }
+
+    template <class W>
+    W* child(const char* sName) const {
+        W* p = window->findChild<W*>(QString::fromLatin1(sName));
+        EXPECT_NE(p, nullptr) << sName;
+        return p;
+    }
+    void click(const char* sButton) const { child<QAbstractButton>(sButton)->click(); }
+
+    // Runs the deferred deletes of closed windows.
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    ZideRarez* window = nullptr;
+};
+
+// World positions of a geometry's current level.
+inline std::vector<mudbox::Vector> worldPoints(const mudbox::Geometry& g) {
+    std::vector<mudbox::Vector> a;
+    const mudbox::Mesh* m = g.CurrentLevel();
+    for (unsigned int i = 0; i < m->VertexCount(); ++i)
+        a.push_back(g.Transformation()->LocalToWorld(m->VertexPosition(i), 1.0f));
+    return a;
+}
+
+// Mean of points, summed in double.
+inline mudbox::Vector meanOf(const std::vector<mudbox::Vector>& a) {
+    double s[3] = {0, 0, 0};
+    for (const mudbox::Vector& v : a)
+        for (int k = 0; k < 3; ++k) s[k] += v[k];
+    const double n = a.empty() ? 1.0 : static_cast<double>(a.size());
+    return mudbox::Vector(static_cast<float>(s[0] / n), static_cast<float>(s[1] / n), static_cast<float>(s[2] / n));
+}

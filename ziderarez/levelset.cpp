@@ -1,0 +1,110 @@
+// Level-set conversion shared by the voxel commands: density level to voxel size, host
+// mesh to narrow-band level set, level set to a new quad geometry.
+#include <openvdb/tools/MeshToVolume.h>
+#include <openvdb/tools/VolumeToMesh.h>
+#include <openvdb/util/NullInterrupter.h>
+
+#include <memory>
+#include <vector>
+
+#include "ziderarez/ziderarezwindow.h"
+
+namespace {
+// Half width of every narrow band, in voxels.
+const float kHalfWidth = 3.0f;
+}  // namespace
+
+double ZideRarez::getVoxelSize(int iDensityLevel) {
+    static const double aSizes[9] = {3.0, 2.0, 1.0, 0.5, 0.3, 0.15, 0.12, 0.1, 0.09};
+    // Levels below 2 wrap to large values, so one test covers both ends.
+    const unsigned int iIndex = static_cast<unsigned int>(iDensityLevel) - 2u;
+    return iIndex > 8u ? 4.0 : aSizes[iIndex];
+}
+
+openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
+                                             const openvdb::math::Transform& cTransform) {
+    const mudbox::Mesh* pMesh = cGeometry.CurrentLevel();
+    const unsigned int iVertexCount = pMesh ? pMesh->VertexCount() : 0;
+    const unsigned int iFaceCount = pMesh ? pMesh->FaceCount() : 0;
+    const bool bQuads = pMesh && pMesh->Type() != 0;
+
+    const mudbox::Matrix m = cGeometry.Transformation()->ForwardMatrix();
+    std::vector<openvdb::Vec3s> aPoints(iVertexCount);
+    for (unsigned int i = 0; i < iVertexCount; ++i) {
+        const mudbox::Vector p = pMesh->VertexPosition(i);
+        aPoints[i] = openvdb::Vec3s(p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+                                    p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+                                    p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]);
+    }
+
+    openvdb::util::NullInterrupter cInterrupter;
+    if (bQuads) {
+        std::vector<openvdb::Vec4I> aQuads(iFaceCount);
+        for (unsigned int f = 0; f < iFaceCount; ++f)
+            aQuads[f] = openvdb::Vec4I(pMesh->FaceVertexIndex(f, 0), pMesh->FaceVertexIndex(f, 1),
+                                       pMesh->FaceVertexIndex(f, 2), pMesh->FaceVertexIndex(f, 3));
+        return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, aPoints, aQuads,
+                                                                  kHalfWidth);
+    }
+    std::vector<openvdb::Vec3I> aTriangles(iFaceCount);
+    for (unsigned int f = 0; f < iFaceCount; ++f)
+        aTriangles[f] = openvdb::Vec3I(pMesh->FaceVertexIndex(f, 0), pMesh->FaceVertexIndex(f, 1),
+                                       pMesh->FaceVertexIndex(f, 2));
+    return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, aPoints, aTriangles,
+                                                              kHalfWidth);
+}
+
+mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid) {
+    // Owned here until returned: a geometry or mesh that is not returned is deleted.
+    std::unique_ptr<mudbox::Node> pNode(mudbox::Geometry::CreateInstances(1));
+    mudbox::Geometry* pGeometry = dynamic_cast<mudbox::Geometry*>(pNode.get());
+    if (!pGeometry) return nullptr;
+    pGeometry->SetName(sName);
+
+    std::vector<openvdb::Vec3s> aPoints;
+    std::vector<openvdb::Vec4I> aQuads;
+    openvdb::tools::volumeToMesh(cGrid, aPoints, aQuads, 0.0);
+    if (aPoints.size() < 3) return nullptr;
+
+    std::unique_ptr<mudbox::Mesh> pMesh(mudbox::TheKernel()->Scene()->CreateMesh(mudbox::Topology::typeQuadric));
+    mudbox::SubdivisionLevel* pLevel = dynamic_cast<mudbox::SubdivisionLevel*>(pMesh.get());
+    if (!pLevel) return nullptr;
+    const unsigned int iPointCount = static_cast<unsigned int>(aPoints.size());
+    const unsigned int iQuadCount = static_cast<unsigned int>(aQuads.size());
+    pMesh->SetVertexCount(iPointCount);
+    pMesh->SetFaceCount(iQuadCount);
+
+    float fX = 0.0f, fY = 0.0f, fZ = 0.0f;
+    for (const openvdb::Vec3s& p : aPoints) {
+        fX += p.x();
+        fY += p.y();
+        fZ += p.z();
+    }
+    const float fCount = static_cast<float>(iPointCount);
+    const mudbox::Vector vMean(fX / fCount, fY / fCount, fZ / fCount);
+    vCentroid = vMean;
+
+    for (unsigned int i = 0; i < iPointCount; ++i) {
+        const openvdb::Vec3s& p = aPoints[i];
+        pMesh->SetVertexPosition(i, mudbox::Vector(p.x() - vMean.x, p.y() - vMean.y, p.z() - vMean.z));
+    }
+    // volumeToMesh winds its quads the other way round from the host's outward faces.
+    for (unsigned int f = 0; f < iQuadCount; ++f) {
+        const openvdb::Vec4I& q = aQuads[f];
+        pMesh->SetFaceVertexIndex(f, 0, q[3]);
+        pMesh->SetFaceVertexIndex(f, 1, q[2]);
+        pMesh->SetFaceVertexIndex(f, 2, q[1]);
+        pMesh->SetFaceVertexIndex(f, 3, q[0]);
+    }
+    // The lists are no longer needed; give their memory back before the host's updates.
+    std::vector<openvdb::Vec3s>().swap(aPoints);
+    std::vector<openvdb::Vec4I>().swap(aQuads);
+    pMesh->RecalculateAdjacency();
+    pMesh->RecalculateNormals();
+
+    pGeometry->AddLevel(pLevel, false);
+    pMesh.release();
+    pGeometry->SetCurrentLevel(pLevel);
+    pNode.release();
+    return pGeometry;
+}

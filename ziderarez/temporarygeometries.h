@@ -1,0 +1,48 @@
+// Scene objects a voxel command makes for itself: geometries it puts into the scene
+// only while it works on them (ZaroDuv's cutter and mirror images), and results that
+// may end up with no operation.
+//
+// add() wraps a mesh in a new unnamed geometry and puts it into the scene; remove()
+// takes it out again. When the holder ends, on every way out of the command (return,
+// error box or exception), every geometry it made is out of the scene. A geometry
+// that never got into the scene is deleted with its mesh; one that did is kept alive
+// by the scene (for undo) and deleted when the scene is emptied, so it is not deleted
+// here. Nothing is leaked either way.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <mudbox/mudbox.h>
+
+class TemporaryGeometries {
+public:
+    TemporaryGeometries() = default;
+    TemporaryGeometries(const TemporaryGeometries&) = delete;
+    TemporaryGeometries& operator=(const TemporaryGeometries&) = delete;
+    ~TemporaryGeometries();
+
+    // A new unnamed geometry whose only, current level is pMesh (a mesh made by
+    // Scene::CreateMesh), added to the scene. Throws std::runtime_error when the host
+    // makes no geometry or the mesh cannot be a level; the mesh is released then.
+    mudbox::Geometry* add(std::unique_ptr<mudbox::Mesh> pMesh);
+    // Takes a geometry out of the scene now.
+    static void remove(mudbox::Geometry* pGeometry);
+
+private:
+    struct Entry {
+        mudbox::Geometry* pGeometry;
+        bool bEntered;  // has been in the scene, which keeps it alive from then on
+    };
+    std::vector<Entry> m_aEntries;
+};
+
+// Deletes a result geometry that no operation took. One that reached the scene
+// belongs to the scene, even when its operation failed on the way.
+struct UnusedResultDeleter {
+    void operator()(mudbox::Geometry* pGeometry) const {
+        if (!mudbox::TheKernel()->Scene()->Contains(pGeometry)) delete pGeometry;
+    }
+};
+// Hold a result here until an operation has it, then release().
+using UnusedResult = std::unique_ptr<mudbox::Geometry, UnusedResultDeleter>;
