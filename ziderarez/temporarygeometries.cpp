@@ -4,9 +4,9 @@
 
 TemporaryGeometries::~TemporaryGeometries() {
     mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-    for (const Entry& e : m_aEntries) {
-        pScene->RemoveGeometry(e.pGeometry);
-        if (!e.bEntered) delete e.pGeometry;
+    for (mudbox::Geometry* pGeometry : m_aGeometries) {
+        pScene->RemoveGeometry(pGeometry);
+        delete pGeometry;
     }
 }
 
@@ -15,15 +15,12 @@ mudbox::Geometry* TemporaryGeometries::add(std::unique_ptr<mudbox::Mesh> pMesh) 
     std::unique_ptr<mudbox::Node> pNode(mudbox::Geometry::CreateInstances(1));
     mudbox::Geometry* pGeometry = dynamic_cast<mudbox::Geometry*>(pNode.get());
     if (!pLevel || !pGeometry) throw std::runtime_error("no temporary geometry for the mesh");
-    m_aEntries.reserve(m_aEntries.size() + 1);
-    m_aEntries.push_back({pGeometry, false});
+    m_aGeometries.reserve(m_aGeometries.size() + 1);
+    m_aGeometries.push_back(pGeometry);
     pNode.release();
     pGeometry->AddLevel(pLevel, false);
     pMesh.release();
     pGeometry->SetCurrentLevel(pLevel);
-    // Marked first: should adding throw half-way, a geometry the scene may hold is
-    // never deleted twice.
-    m_aEntries.back().bEntered = true;
     mudbox::TheKernel()->Scene()->AddGeometry(pGeometry, false);
     return pGeometry;
 }

@@ -4,10 +4,8 @@
 //
 // add() wraps a mesh in a new unnamed geometry and puts it into the scene; remove()
 // takes it out again. When the holder ends, on every way out of the command (return,
-// error box or exception), every geometry it made is out of the scene. A geometry
-// that never got into the scene is deleted with its mesh; one that did is kept alive
-// by the scene (for undo) and deleted when the scene is emptied, so it is not deleted
-// here. Nothing is leaked either way.
+// error box or exception), every geometry it made is taken out of the scene and
+// deleted with its mesh: no operation refers to them, so nothing else needs them.
 #pragma once
 
 #include <memory>
@@ -30,11 +28,7 @@ public:
     static void remove(mudbox::Geometry* pGeometry);
 
 private:
-    struct Entry {
-        mudbox::Geometry* pGeometry;
-        bool bEntered;  // has been in the scene, which keeps it alive from then on
-    };
-    std::vector<Entry> m_aEntries;
+    std::vector<mudbox::Geometry*> m_aGeometries;
 };
 
 // Deletes a result geometry that no operation took. One that reached the scene
