@@ -1,4 +1,68 @@
+// VozeZori: union, difference or intersection of objects A and B through level sets.
+#include <openvdb/tools/Composite.h>
+
+#include <QCheckBox>
+#include <QSpinBox>
+#include <memory>
+
+#include "common/errorbox.h"
+#include "common/meshhelpers.h"
+#include "common/operationframe.h"
+#include "ui_ziderarezform.h"
+#include "ziderarez/dynageo.h"
+#include "ziderarez/temporarygeometries.h"
 #include "ziderarez/ziderarezwindow.h"
 
-// Placeholder until VozeZori lands.
-void ZideRarez::doBoolean(BoolType) {}
+void ZideRarez::doBoolean(BoolType eType) {
+    const double dVoxelSize = getVoxelSize(ui->spin_density->value());
+    const bool bReplace = ui->chk_replace->isChecked();
+
+    // Objects that were deleted or left the scene since they were chosen count as unset.
+    mudbox::Geometry* pA = refObjectA();
+    mudbox::Geometry* pB = refObjectB();
+    if (!pA || !pB) {
+        showErrorBox(QStringLiteral("Please add 2 objects to boolean."));
+        return;
+    }
+    if (pA == pB) {
+        showErrorBox(QStringLiteral("Please add 2 different objects."));
+        return;
+    }
+    if (!isGeoClosed(*pA) || !isGeoClosed(*pB)) {
+        showErrorBox(QStringLiteral("Geometry must be closed to process."));
+        return;
+    }
+    const QString sName = resultName(*pA, QStringLiteral("-boolean"));
+
+    openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(dVoxelSize);
+    openvdb::FloatGrid::Ptr pGridA = geoToGrid(*pA, *pTransform);
+    openvdb::FloatGrid::Ptr pGridB = geoToGrid(*pB, *pTransform);
+    switch (eType) {
+    case BoolDifference:
+        openvdb::tools::csgDifference(*pGridA, *pGridB, true, false);
+        break;
+    case BoolUnion:
+        openvdb::tools::csgUnion(*pGridA, *pGridB, true, false);
+        break;
+    case BoolIntersection:
+        openvdb::tools::csgIntersection(*pGridA, *pGridB, true, false);
+        break;
+    }
+    pGridB.reset();
+
+    mudbox::Vector vPosition(0.0f, 0.0f, 0.0f);
+    UnusedResult pResult(gridToGeo(*pGridA, sName, vPosition));
+    pGridA.reset();
+    if (!pResult) {
+        showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
+        return;
+    }
+
+    mudbox::Geometry* pTarget = pResult.get();
+    if (!runOperation<DynaGeo>([&](DynaGeo& op) { return op.addToScene(pTarget, vPosition, pA, pB, bReplace); }))
+        return;
+    pResult.release();  // the scene keeps it from now on
+    clearRefObjectA();
+    clearRefObjectB();
+    mudbox::TheKernel()->Interface()->RefreshUI();
+}

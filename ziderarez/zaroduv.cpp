@@ -1,4 +1,138 @@
+// ZaroDuv: cuts the active object with the solid of a view curve (and its mirror
+// images), or splits it into the parts outside and inside that solid.
+#include <openvdb/tools/Composite.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <memory>
+#include <vector>
+
+#include "common/errorbox.h"
+#include "common/meshhelpers.h"
+#include "common/operationframe.h"
+#include "ui_ziderarezform.h"
+#include "ziderarez/dynageo.h"
+#include "ziderarez/temporarygeometries.h"
 #include "ziderarez/ziderarezwindow.h"
 
-// Placeholder until ZaroDuv lands.
-void ZideRarez::doZaroDuv() {}
+namespace {
+
+// Centre of the world box of the geometry's current level; the origin without one.
+mudbox::Vector worldBoxCenter(const mudbox::Geometry& cGeometry) {
+    mudbox::AxisAlignedBoundingBox cBox;
+    if (const mudbox::Mesh* pLevel = cGeometry.CurrentLevel())
+        cBox = pLevel->BoundingBox().Transform(cGeometry.Transformation()->ForwardMatrix());
+    if (cBox.IsEmpty()) return mudbox::Vector();
+    return (cBox.m_vStart + cBox.m_vEnd) * 0.5f;
+}
+
+}  // namespace
+
+void ZideRarez::doZaroDuv() {
+    const double dVoxelSize = getVoxelSize(ui->spin_density->value());
+    const bool bReplace = ui->chk_replace->isChecked();
+    const QString sMirror = ui->cbo_zaroduv_mirror->currentText();
+    const bool bSplit = ui->chk_zaroduv_split->isChecked();
+
+    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
+    mudbox::Geometry* pTarget = pScene->ActiveGeometry();
+    if (!pTarget) {
+        showErrorBox(QStringLiteral("Please select 1 object to ZaroDuv."));
+        return;
+    }
+    if (!isGeoClosed(*pTarget)) {
+        showErrorBox(QStringLiteral("Geometry must be closed to process."));
+        return;
+    }
+    if (pScene->SelectedCurveCount() != 1) {
+        showErrorBox(QStringLiteral("Please select 1 view curve."));
+        return;
+    }
+    // A curve of another class is refused like a curve drawn on a mesh.
+    const mudbox::MudboxCurve* pCurve = dynamic_cast<const mudbox::MudboxCurve*>(pScene->SelectedCurve(0));
+    if (!pCurve || pCurve->CurveKind() != mudbox::MudboxCurve::kindView) {
+        showErrorBox(QStringLiteral("Please select 1 view curve."));
+        return;
+    }
+    QList<mudbox::Vector> aPoints;
+    for (unsigned int i = 0; i < pCurve->ControlPointCount(); ++i) aPoints.append(pCurve->ControlPointPosition(i));
+    const QString sName = resultName(*pTarget, QStringLiteral("-zaroduv"));
+
+    openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(dVoxelSize);
+
+    openvdb::FloatGrid::Ptr pCutterGrid;
+    {
+        TemporaryGeometries cTemporaries;
+        mudbox::Geometry* pCutter = cTemporaries.add(std::unique_ptr<mudbox::Mesh>(curveToMesh(aPoints, *pTarget)));
+        pCutterGrid = geoToGrid(*pCutter, *pTransform);
+
+        const mudbox::Camera& cCamera = *pScene->ActiveCamera();
+        const mudbox::Vector vCenter = worldBoxCenter(*pTarget);
+        std::vector<MirrorDirection> aDirections;
+        if (sMirror == QLatin1String("X") || sMirror == QLatin1String("XY")) aDirections.push_back(MirrorX);
+        if (sMirror == QLatin1String("Y") || sMirror == QLatin1String("XY")) aDirections.push_back(MirrorY);
+        if (sMirror == QLatin1String("XY")) aDirections.push_back(MirrorXY);
+        for (MirrorDirection eDirection : aDirections) {
+            mudbox::Geometry* pImage = cTemporaries.add(
+                std::unique_ptr<mudbox::Mesh>(mirrorMesh(*pCutter->CurrentLevel(), cCamera, vCenter, eDirection)));
+            openvdb::FloatGrid::Ptr pImageGrid = geoToGrid(*pImage, *pTransform);
+            openvdb::tools::csgUnion(*pCutterGrid, *pImageGrid, true, false);
+            TemporaryGeometries::remove(pImage);
+        }
+        TemporaryGeometries::remove(pCutter);
+    }
+    // No temporary geometry is in the scene from here on.
+
+    openvdb::FloatGrid::Ptr pTargetGrid = geoToGrid(*pTarget, *pTransform);
+
+    if (!bSplit) {
+        openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
+        pCutterGrid.reset();
+        mudbox::Vector vPosition(0.0f, 0.0f, 0.0f);
+        UnusedResult pResult(gridToGeo(*pTargetGrid, sName, vPosition));
+        pTargetGrid.reset();
+        if (!pResult) {
+            showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
+            return;
+        }
+        mudbox::Geometry* pResultGeometry = pResult.get();
+        if (runOperation<DynaGeo>(
+                [&](DynaGeo& op) { return op.addToScene(pResultGeometry, vPosition, pTarget, bReplace); }))
+            pResult.release();  // the scene keeps it from now on
+        return;
+    }
+
+    // Both parts are made and tested before either operation runs, so an error box
+    // never leaves one part applied.
+    openvdb::FloatGrid::Ptr pTargetCopy = pTargetGrid->deepCopy();
+    openvdb::FloatGrid::Ptr pCutterCopy = pCutterGrid->deepCopy();
+
+    openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
+    pCutterGrid.reset();
+    mudbox::Vector vPositionA(0.0f, 0.0f, 0.0f);
+    UnusedResult pPartA(gridToGeo(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA));
+    pTargetGrid.reset();
+    if (!pPartA) {
+        showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
+        return;
+    }
+
+    openvdb::tools::csgIntersection(*pTargetCopy, *pCutterCopy, true, false);
+    pCutterCopy.reset();
+    mudbox::Vector vPositionB(0.0f, 0.0f, 0.0f);
+    UnusedResult pPartB(gridToGeo(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB));
+    pTargetCopy.reset();
+    if (!pPartB) {
+        showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
+        return;
+    }
+
+    mudbox::Geometry* pGeometryA = pPartA.get();
+    if (!runOperation<DynaGeo>([&](DynaGeo& op) { return op.addToScene(pGeometryA, vPositionA, pTarget, false); }))
+        return;
+    pPartA.release();
+    mudbox::Geometry* pGeometryB = pPartB.get();
+    if (runOperation<DynaGeo>([&](DynaGeo& op) { return op.addToScene(pGeometryB, vPositionB, pTarget, bReplace); }))
+        pPartB.release();
+}

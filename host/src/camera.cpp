@@ -39,15 +39,15 @@ void Camera::LookAt(const Vector& vEye, const Vector& vTarget, const Vector& vUp
     m_vUp = cross(r, f).Normalized();
 }
 
+float Camera::HalfHeightAt(float fDepth) const {
+    if (m_bOrthographic) return 0.5f * m_fOrthoHeight;
+    return fDepth * static_cast<float>(std::tan(m_fFov * 3.14159265358979323846 / 360.0));
+}
+
 Vector Camera::Project(const Vector& vWorld) const {
     Vector d = vWorld - m_vEye;
     float fDepth = dot(d, m_vForward);
-    float fHalfH;
-    if (m_bOrthographic) {
-        fHalfH = 0.5f * m_fOrthoHeight;
-    } else {
-        fHalfH = fDepth * static_cast<float>(std::tan(m_fFov * 3.14159265358979323846 / 360.0));
-    }
+    float fHalfH = HalfHeightAt(fDepth);
     float fHalfW = fHalfH * m_fAspect;
     float x = fHalfW != 0.0f ? dot(d, m_vRight) / fHalfW : 0.0f;
     float y = fHalfH != 0.0f ? dot(d, m_vUp) / fHalfH : 0.0f;
@@ -56,12 +56,7 @@ Vector Camera::Project(const Vector& vWorld) const {
 
 Vector Camera::UnProject(const Vector& vView) const {
     float fDepth = vView.z;
-    float fHalfH;
-    if (m_bOrthographic) {
-        fHalfH = 0.5f * m_fOrthoHeight;
-    } else {
-        fHalfH = fDepth * static_cast<float>(std::tan(m_fFov * 3.14159265358979323846 / 360.0));
-    }
+    float fHalfH = HalfHeightAt(fDepth);
     float fHalfW = fHalfH * m_fAspect;
     return m_vEye + m_vForward * fDepth + m_vRight * (vView.x * fHalfW) + m_vUp * (vView.y * fHalfH);
 }

@@ -23,7 +23,7 @@ bool Scene::Contains(const mudbox::Geometry* g) const {
 void Scene::AddGeometry(mudbox::Geometry* g, bool) {
     if (!g || m_aGeometries.contains(g)) return;
     m_aGeometries.append(g);
-    if (!m_aKept.contains(g)) m_aKept.append(g);
+    if (!m_aKept.contains(g->ID())) m_aKept.append(g->ID());
 }
 
 void Scene::RemoveGeometry(mudbox::Geometry* g) {
@@ -75,9 +75,9 @@ void Scene::Reset() {
     m_aGeometries.clear();
     m_aSelected.clear();
     m_pActive = nullptr;
-    QList<mudbox::Geometry*> aKept;
+    QList<unsigned int> aKept;
     aKept.swap(m_aKept);
-    for (mudbox::Geometry* g : aKept) delete g;
+    for (unsigned int iID : aKept) delete dynamic_cast<mudbox::Geometry*>(Node::ByID(iID));
     m_aSelectedCurves.clear();
     QList<CurveBase*> aCurves;
     aCurves.swap(m_aCurves);

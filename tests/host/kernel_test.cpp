@@ -157,6 +157,17 @@ TEST_F(HostTest, RemovedGeometryStaysAliveUntilReset) {
     EXPECT_EQ(Node::ByID(iTransform), nullptr);
 }
 
+TEST_F(HostTest, MakerMayDeleteAGeometryItTookOutAgain) {
+    Geometry* t = b::AddGeometry(smallBox(), "Temporary");
+    Geometry* k = b::AddGeometry(smallBox(), "Kept");
+    const unsigned int iK = k->ID();
+    scene()->RemoveGeometry(t);
+    delete t;  // the scene forgets it: no second delete at Reset
+    scene()->RemoveGeometry(k);
+    kernel()->Reset();
+    EXPECT_EQ(Node::ByID(iK), nullptr);
+}
+
 TEST_F(HostTest, SceneMeshesAndCurves) {
     mudbox::Mesh* m = scene()->CreateMesh(mudbox::Topology::typeTriangular);
     ASSERT_NE(dynamic_cast<mudbox::SubdivisionLevel*>(m), nullptr);

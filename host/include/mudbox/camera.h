@@ -40,6 +40,9 @@ public:
     float ViewWidthFactor() const { return m_fAspect; }
 
 private:
+    // Half the view's world height at this depth.
+    float HalfHeightAt(float fDepth) const;
+
     bool m_bOrthographic;
     Vector m_vEye, m_vForward, m_vRight, m_vUp;
     float m_fOrthoHeight, m_fFov, m_fAspect;

@@ -2,7 +2,9 @@
 //
 // Ownership: every geometry that has been in the scene is kept alive by the scene
 // until Kernel::Reset (a removed geometry stays alive, so undo can bring it back).
-// A geometry that never entered the scene belongs to whoever created it. The scene
+// A geometry that never entered the scene belongs to whoever created it, and so does
+// one its maker took out of the scene again and that nothing else refers to: its
+// maker may delete it, and the scene then forgets it. The scene
 // owns its curves and its camera. A mesh from CreateMesh belongs to the caller until
 // it is added to a geometry as a level.
 #pragma once
@@ -64,7 +66,10 @@ public:
     void Reset();
 
 private:
-    QList<mudbox::Geometry*> m_aGeometries, m_aSelected, m_aKept;
+    QList<mudbox::Geometry*> m_aGeometries, m_aSelected;
+    // Ids of every geometry that has been in the scene; ids are never reused, so a
+    // geometry deleted since is simply not found.
+    QList<unsigned int> m_aKept;
     mudbox::Geometry* m_pActive;
     QList<CurveBase*> m_aCurves, m_aSelectedCurves;
     Camera* m_pCamera;

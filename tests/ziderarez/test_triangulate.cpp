@@ -1,0 +1,219 @@
+// Ear-clipping triangulation of one ring.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ziderarez/triangulate.h"
+
+namespace {
+
+using Ring = std::vector<std::array<double, 2>>;
+using Tris = std::vector<std::uint32_t>;
+
+const double kPi = 3.14159265358979323846;
+
+double ringArea(const Ring& r) {
+    double a = 0.0;
+    for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) a += r[j][0] * r[i][1] - r[i][0] * r[j][1];
+    return 0.5 * a;
+}
+
+double triArea(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
+    return 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+}
+
+bool insideRing(const Ring& r, double x, double y) {
+    bool in = false;
+    for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+        if ((r[i][1] > y) != (r[j][1] > y) && x < (r[j][0] - r[i][0]) * (y - r[i][1]) / (r[j][1] - r[i][1]) + r[i][0])
+            in = !in;
+    return in;
+}
+
+// Proper crossing (interiors cross at one point) of segments ab and cd.
+bool crossesProperly(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c,
+                     const std::array<double, 2>& d) {
+    double d1 = triArea(a, b, c), d2 = triArea(a, b, d), d3 = triArea(c, d, a), d4 = triArea(c, d, b);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+Ring reversed(Ring r) {
+    std::reverse(r.begin(), r.end());
+    return r;
+}
+
+Ring regular(int n, double radius) {
+    Ring r;
+    for (int i = 0; i < n; ++i)
+        r.push_back({{radius * std::cos(2 * kPi * i / n), radius * std::sin(2 * kPi * i / n)}});
+    return r;
+}
+
+Ring star(int points, double outer, double inner) {
+    Ring r;
+    for (int i = 0; i < 2 * points; ++i) {
+        double rad = i % 2 ? inner : outer;
+        r.push_back({{rad * std::cos(kPi * i / points), rad * std::sin(kPi * i / points)}});
+    }
+    return r;
+}
+
+// A band wound around twice, as drawn by hand: a small even wobble on every point.
+Ring spiral(int perTurn, double turns) {
+    Ring outer, inner;
+    int n = static_cast<int>(perTurn * turns);
+    for (int i = 0; i <= n; ++i) {
+        double t = 2 * kPi * i / perTurn;
+        double wobble = 0.15 * std::sin(37.0 * i);
+        double rIn = 1.0 + t + wobble, rOut = 4.0 + t + wobble;
+        inner.push_back({{rIn * std::cos(t), rIn * std::sin(t)}});
+        outer.push_back({{rOut * std::cos(t), rOut * std::sin(t)}});
+    }
+    Ring r = outer;
+    for (int i = n; i >= 0; --i) r.push_back(inner[static_cast<std::size_t>(i)]);
+    return r;
+}
+
+Ring comb(int teeth) {
+    Ring r{{{0, 0}}, {{2.0 * teeth, 0}}};
+    for (int k = teeth - 1; k >= 0; --k) {
+        r.push_back({{2.0 * k + 2, 5}});
+        r.push_back({{2.0 * k + 1, 5}});
+        r.push_back({{2.0 * k + 1, 1}});
+        r.push_back({{2.0 * k + 0.5, 1}});
+    }
+    r.pop_back();
+    r.pop_back();
+    r.push_back({{0, 5}});
+    return r;
+}
+
+// Every triangle counter-clockwise with positive area, inside the ring, its sides
+// crossing no ring side; the areas add up to the ring's.
+void expectCovers(const Ring& r, const Tris& t, std::size_t iTriangles) {
+    ASSERT_EQ(t.size() % 3, 0u);
+    EXPECT_EQ(t.size() / 3, iTriangles);
+    double fSum = 0.0;
+    for (std::size_t k = 0; k < t.size(); k += 3) {
+        ASSERT_LT(t[k], r.size());
+        ASSERT_LT(t[k + 1], r.size());
+        ASSERT_LT(t[k + 2], r.size());
+        const auto &a = r[t[k]], &b = r[t[k + 1]], &c = r[t[k + 2]];
+        double fA = triArea(a, b, c);
+        EXPECT_GT(fA, 0.0) << "triangle " << k / 3;
+        fSum += fA;
+        EXPECT_TRUE(insideRing(r, (a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3)) << "triangle " << k / 3;
+        if (r.size() <= 200) {
+            const std::array<double, 2>* side[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
+            for (auto& s : side)
+                for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+                    EXPECT_FALSE(crossesProperly(*s[0], *s[1], r[j], r[i])) << "triangle " << k / 3;
+        }
+    }
+    EXPECT_NEAR(fSum, std::fabs(ringArea(r)), 1e-9 * std::fabs(ringArea(r)) + 1e-12);
+}
+
+}  // namespace
+
+TEST(Triangulate, SimpleRingsOfEitherWindingGiveNMinusTwoTrianglesInside) {
+    struct Case {
+        std::string sName;
+        Ring r;
+    };
+    const Ring l{{{0, 0}}, {{4, 0}}, {{4, 1}}, {{1, 1}}, {{1, 3}}, {{0, 3}}};
+    const std::vector<Case> aCases = {
+        {"triangle", {{{0, 0}}, {{1, 0}}, {{0, 1}}}},
+        {"square", {{{0, 0}}, {{1, 0}}, {{1, 1}}, {{0, 1}}}},
+        {"circle of 40", regular(40, 3.0)},
+        {"L", l},
+        {"star", star(7, 5.0, 1.5)},
+        {"comb", comb(12)},
+        {"spiral", spiral(24, 2.5)},
+        {"spiral of 100 points, indexed", spiral(40, 2.5)},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        expectCovers(c.r, triangulateRing(c.r), c.r.size() - 2);
+        expectCovers(reversed(c.r), triangulateRing(reversed(c.r)), c.r.size() - 2);
+    }
+}
+
+TEST(Triangulate, RingsOfThousandsOfPoints) {
+    const Ring aSpiral = spiral(1000, 2.2);  // 4402 points
+    expectCovers(aSpiral, triangulateRing(aSpiral), aSpiral.size() - 2);
+    const Ring aStar = star(1500, 10.0, 9.0);  // 3000 points
+    expectCovers(aStar, triangulateRing(aStar), aStar.size() - 2);
+}
+
+TEST(Triangulate, CollinearAndRepeatedPointsAreLeftOutButTheRingIsCovered) {
+    // A square with points on its sides, a doubled corner and its first point repeated
+    // at the end: only the four corners make triangles.
+    const Ring r{{{0, 0}}, {{1, 0}}, {{2, 0}}, {{2, 0}}, {{2, 1}}, {{2, 2}}, {{1, 2}}, {{0, 2}}, {{0, 1}}, {{0, 0}}};
+    const Tris t = triangulateRing(r);
+    double fSum = 0.0;
+    for (std::size_t k = 0; k < t.size(); k += 3) {
+        double fA = triArea(r[t[k]], r[t[k + 1]], r[t[k + 2]]);
+        EXPECT_GT(fA, 0.0);
+        fSum += fA;
+    }
+    EXPECT_NEAR(fSum, 4.0, 1e-12);
+    EXPECT_LE(t.size() / 3, r.size() - 2);
+    // An L with a spike that runs out and back along one line.
+    const Ring s{{{0, 0}}, {{4, 0}}, {{4, 1}}, {{6, 1}}, {{4, 1}}, {{1, 1}}, {{1, 3}}, {{0, 3}}};
+    const Tris u = triangulateRing(s);
+    fSum = 0.0;
+    for (std::size_t k = 0; k < u.size(); k += 3) fSum += triArea(s[u[k]], s[u[k + 1]], s[u[k + 2]]);
+    EXPECT_NEAR(fSum, 6.0, 1e-12);
+}
+
+TEST(Triangulate, DegenerateRingsGiveNoTriangles) {
+    const std::vector<Ring> aCases = {
+        {},
+        {{{1, 1}}},
+        {{{0, 0}}, {{1, 1}}},
+        {{{0, 0}}, {{1, 1}}, {{2, 2}}, {{3, 3}}, {{1.5, 1.5}}},  // all on one line
+        {{{2, 2}}, {{2, 2}}, {{2, 2}}, {{2, 2}}},
+        {{{0, 0}}, {{1, 0}}, {{std::nan(""), 1}}},
+        {{{0, 0}}, {{1, 0}}, {{1, INFINITY}}},
+    };
+    for (const Ring& r : aCases) EXPECT_TRUE(triangulateRing(r).empty()) << r.size() << " points";
+    Ring aLine;
+    for (int i = 0; i < 500; ++i) aLine.push_back({{i * 0.5, i * 0.25}});
+    EXPECT_TRUE(triangulateRing(aLine).empty());
+}
+
+TEST(Triangulate, SelfCrossingRingsEndWithValidTriangles) {
+    // A figure eight, a bow tie, a pentagram drawn in one stroke, and a scribble of
+    // points thrown at random: each ends with triangles over the ring's points, none
+    // of them wound backwards.
+    std::vector<Ring> aCases = {
+        {{{0, 0}}, {{2, 2}}, {{4, 0}}, {{4, 2}}, {{2, 0}}, {{0, 2}}},
+        {{{0, 0}}, {{2, 2}}, {{2, 0}}, {{0, 2}}},
+    };
+    Ring aPentagram;
+    for (int i = 0; i < 5; ++i) aPentagram.push_back({{std::cos(4 * kPi * i / 5), std::sin(4 * kPi * i / 5)}});
+    aCases.push_back(aPentagram);
+    Ring aScribble;
+    std::uint32_t iSeed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        iSeed = iSeed * 1664525u + 1013904223u;
+        double x = (iSeed >> 8) % 10000 / 100.0;
+        iSeed = iSeed * 1664525u + 1013904223u;
+        double y = (iSeed >> 8) % 10000 / 100.0;
+        aScribble.push_back({{x, y}});
+    }
+    aCases.push_back(aScribble);
+    for (const Ring& r : aCases) {
+        const Tris t = triangulateRing(r);
+        ASSERT_EQ(t.size() % 3, 0u);
+        for (std::size_t k = 0; k < t.size(); k += 3) {
+            ASSERT_LT(std::max({t[k], t[k + 1], t[k + 2]}), r.size());
+            EXPECT_GE(triArea(r[t[k]], r[t[k + 1]], r[t[k + 2]]), 0.0);
+        }
+        EXPECT_FALSE(t.empty());
+    }
+}
