@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
-packages=(g++ cmake make pkg-config qtbase5-dev qtbase5-dev-tools libopenvdb-dev libtbb-dev libboost-dev
+packages=(g++ cmake make pkg-config qtbase5-dev qtbase5-dev-tools libopenvdb-dev libimath-dev libtbb-dev libboost-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
