@@ -2,7 +2,11 @@
 // and the two post-build updates (face neighbours and packed unit vertex normals).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "mudbox/math.h"
@@ -73,15 +77,43 @@ public:
     void RecalculateNormals();
 
 private:
+    // Storage of the per-vertex and per-face arrays and of the updates' scratch lists.
+    // Large blocks are mapped on their own with huge pages: on a mesh of a million faces
+    // the first touches of fresh memory cost more than all the rest of building it.
+    // Elements an array grows by are left unset; their owner fills them.
+    template <class T>
+    struct Allocator {
+        static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                      "plain data only");
+        using value_type = T;
+        Allocator() = default;
+        template <class U>
+        Allocator(const Allocator<U>&) {}
+        T* allocate(std::size_t n) { return static_cast<T*>(AllocateBlock(n, sizeof(T))); }
+        void deallocate(T* p, std::size_t n) { FreeBlock(p, n * sizeof(T)); }
+        template <class U>
+        void construct(U*) {}
+        template <class U, class... A>
+        void construct(U* p, A&&... a) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        }
+        bool operator==(const Allocator&) const { return true; }
+        bool operator!=(const Allocator&) const { return false; }
+    };
+    template <class T>
+    using Array = std::vector<T, Allocator<T>>;
+    static void* AllocateBlock(std::size_t iCount, std::size_t iSize);
+    static void FreeBlock(void* p, std::size_t iBytes);
+
     Topology::FaceType m_eType;
-    std::vector<Vector> m_aPositions;
-    std::vector<std::uint8_t> m_aVertexSelected;
-    std::vector<PackedNormal> m_aNormals;
+    Array<Vector> m_aPositions;
+    Array<std::uint8_t> m_aVertexSelected;
+    Array<PackedNormal> m_aNormals;
     unsigned int m_iFaceCount;
-    std::vector<unsigned int> m_aIndices;
-    std::vector<std::uint8_t> m_aFaceSelected;
+    Array<unsigned int> m_aIndices;
+    Array<std::uint8_t> m_aFaceSelected;
     unsigned int m_iSelectedFaceCount;
-    std::vector<int> m_aAdjacency;
+    Array<int> m_aAdjacency;
 };
 
 // A mesh used as a level of a geometry.
