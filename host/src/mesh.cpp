@@ -4,11 +4,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
-#include <tbb/parallel_scan.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace mudbox {
@@ -30,10 +28,14 @@ inline std::int16_t pack(float c) {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kMapFrom = std::size_t(1) << 20;  // smaller blocks come from the heap
 
-// Work per task: elements in fills and sums, faces or vertices in the updates. Meshes
-// below one task's worth run on the calling thread alone.
+// Elements per task in fills and scans, faces per task when listing faces by block.
 constexpr std::size_t kGrain = std::size_t(1) << 15;
-constexpr std::size_t kFaceGrain = std::size_t(1) << 12;
+constexpr std::size_t kFaceChunk = std::size_t(1) << 14;
+// The updates split the vertices into blocks of a power of two (at least 2^12), about
+// kBlocks of them on large meshes; each block is one task that touches only its own
+// vertices and sides, so no two tasks write the same place and nothing needs locking.
+constexpr unsigned int kMinBlockShift = 12;
+constexpr std::size_t kBlocks = 256;
 
 // Calls body(begin, end) on pieces of [iBegin, iEnd), in parallel when there are several.
 template <class Body>
@@ -64,50 +66,6 @@ unsigned int maxOf(const unsigned int* p, std::size_t n) {
         [](unsigned int a, unsigned int b) { return std::max(a, b); });
 }
 
-// Replaces p[0..n) by its running sums (p[i] = old p[0] + ... + old p[i]); returns the total.
-unsigned int runningSums(unsigned int* p, std::size_t n) {
-    auto sums = [p](std::size_t b, std::size_t e, unsigned int iSum, bool bFinal) {
-        for (std::size_t i = b; i < e; ++i) {
-            iSum += p[i];
-            if (bFinal) p[i] = iSum;
-        }
-        return iSum;
-    };
-    if (n <= kGrain) return sums(0, n, 0u, true);
-    return tbb::parallel_scan(
-        tbb::blocked_range<std::size_t>(0, n, kGrain), 0u,
-        [&sums](const tbb::blocked_range<std::size_t>& r, unsigned int iSum, bool bFinal) {
-            return sums(r.begin(), r.end(), iSum, bFinal);
-        },
-        std::plus<unsigned int>());
-}
-
-// Groups the values faces give by key. give(f, add) calls add(key, value) for every value
-// of face f, keys below iKeys. Afterwards the values of key k are
-// aValues[aStart[k] .. aStart[k + 1]), in no particular order.
-template <class Starts, class Values, class Give>
-void groupByKey(unsigned int iFaces, std::size_t iKeys, const Give& give, Starts& aStart, Values& aValues) {
-    using Value = typename Values::value_type;
-    aStart.resize(iKeys + 1);
-    unsigned int* pStart = aStart.data();
-    fill(pStart, iKeys + 1, 0u);
-    forRanges(0, iFaces, kFaceGrain, [&give, pStart](std::size_t b, std::size_t e) {
-        auto count = [pStart](std::size_t k, const Value&) { __atomic_fetch_add(pStart + k, 1u, __ATOMIC_RELAXED); };
-        for (std::size_t f = b; f < e; ++f) give(static_cast<unsigned int>(f), count);
-    });
-    // Slots are taken from the end of each key's run down while faces are visited
-    // backwards: a run filled by one thread comes out in face order.
-    pStart[iKeys] = runningSums(pStart, iKeys);
-    aValues.resize(pStart[iKeys]);
-    Value* pValues = aValues.data();
-    forRanges(0, iFaces, kFaceGrain, [&give, pStart, pValues](std::size_t b, std::size_t e) {
-        auto put = [pStart, pValues](std::size_t k, const Value& v) {
-            pValues[__atomic_sub_fetch(pStart + k, 1u, __ATOMIC_RELAXED)] = v;
-        };
-        for (std::size_t f = e; f-- > b;) give(static_cast<unsigned int>(f), put);
-    });
-}
-
 // Ascending order; the lists are mostly short and nearly sorted already.
 template <class T>
 void sortList(T* b, T* e) {
@@ -122,6 +80,77 @@ void sortList(T* b, T* e) {
         *j = x;
     }
 }
+
+// The faces of S corners listed per block of 2^iShift vertices, in face order, each face
+// under every block one of its corners lies in; faces with a corner at or past
+// iVertices are left out. Block b's faces are aFaces[aStart[b] .. aStart[b + 1]).
+template <unsigned int S, class List>
+struct FacesByBlock {
+    unsigned int iShift;
+    std::size_t iBlocks;
+    std::vector<std::size_t> aStart;
+    List aFaces;
+
+    FacesByBlock(const unsigned int* pIndices, unsigned int iFaces, std::size_t iVertices) : iShift(kMinBlockShift) {
+        while ((iVertices >> iShift) >= kBlocks) ++iShift;
+        iBlocks = iVertices ? ((iVertices - 1) >> iShift) + 1 : 0;
+        // Counted per (piece of faces, block), then placed piece by piece: each list comes
+        // out in face order without any sorting.
+        const std::size_t iPieces = (iFaces + kFaceChunk - 1) / kFaceChunk;
+        std::vector<std::size_t> aAt(iPieces * iBlocks, 0);
+        auto eachBlock = [=](unsigned int f, const auto& visit) {
+            const unsigned int* c = pIndices + static_cast<std::size_t>(f) * S;
+            for (unsigned int k = 0; k < S; ++k)
+                if (c[k] >= iVertices) return;
+            const unsigned int b0 = c[0] >> iShift;
+            visit(b0);
+            bool bOne = true;
+            for (unsigned int k = 1; k < S; ++k) bOne &= c[k] >> iShift == b0;
+            if (bOne) return;  // the usual case
+            for (unsigned int k = 1; k < S; ++k) {
+                const unsigned int b = c[k] >> iShift;
+                bool bSeen = false;
+                for (unsigned int j = 0; j < k; ++j) bSeen |= c[j] >> iShift == b;
+                if (!bSeen) visit(b);
+            }
+        };
+        auto pieces = [&](const auto& visit) {
+            forRanges(0, iPieces, 1, [&](std::size_t pb, std::size_t pe) {
+                for (std::size_t p = pb; p < pe; ++p) {
+                    std::size_t* pAt = aAt.data() + p * iBlocks;
+                    const std::size_t fe = std::min<std::size_t>(iFaces, (p + 1) * kFaceChunk);
+                    for (unsigned int f = static_cast<unsigned int>(p * kFaceChunk); f < fe; ++f)
+                        eachBlock(f, [&](unsigned int b) { visit(pAt[b], f); });
+                }
+            });
+        };
+        pieces([](std::size_t& iCount, unsigned int) { ++iCount; });
+        aStart.resize(iBlocks + 1);
+        std::size_t iTotal = 0;
+        for (std::size_t b = 0; b < iBlocks; ++b) {
+            aStart[b] = iTotal;
+            for (std::size_t p = 0; p < iPieces; ++p) {
+                const std::size_t iCount = aAt[p * iBlocks + b];
+                aAt[p * iBlocks + b] = iTotal;
+                iTotal += iCount;
+            }
+        }
+        aStart[iBlocks] = iTotal;
+        aFaces.resize(iTotal);
+        unsigned int* pFaces = aFaces.data();
+        pieces([pFaces](std::size_t& iAt, unsigned int f) { pFaces[iAt++] = f; });
+    }
+
+    // body(first vertex, end vertex, first face, end face) on every block, in parallel.
+    template <class Body>
+    void forBlocks(std::size_t iVertices, const Body& body) const {
+        forRanges(0, iBlocks, 1, [&](std::size_t bb, std::size_t be) {
+            for (std::size_t b = bb; b < be; ++b)
+                body(b << iShift, std::min(iVertices, (b + 1) << iShift), aFaces.data() + aStart[b],
+                     aFaces.data() + aStart[b + 1]);
+        });
+    }
+};
 
 // The sides on one edge between vertices iLow < (the other end), each as
 // (other end << 32 | side), in side order. Each side gets the face of the first side
@@ -164,61 +193,95 @@ void pairSides(const std::uint64_t* b, const std::uint64_t* e, unsigned int iLow
     }
 }
 
-// Neighbours of every side of iFaces faces of S sides, with all indices below iVertices.
-// Each side is listed once, under the smaller vertex of its edge, so every list holds the
-// whole of the edges it covers and the lists are matched independently.
-template <unsigned int S, class Starts, class Sides>
-void findNeighbours(const unsigned int* pIndices, unsigned int iFaces, std::size_t iVertices, int* pAdjacency,
-                    Starts& aStart, Sides& aSides) {
-    groupByKey(
-        iFaces, iVertices,
-        [pIndices, pAdjacency](unsigned int f, const auto& add) {
-            const std::size_t iFirst = static_cast<std::size_t>(f) * S;
-            const unsigned int* c = pIndices + iFirst;
-            for (unsigned int k = 0; k < S; ++k) {
-                const unsigned int a = c[k], b = c[k + 1 == S ? 0 : k + 1];
-                const std::uint64_t iSide = iFirst + k;
+// Neighbours of every side of iFaces faces of S sides, all indices below iVertices. A side
+// belongs to the block of the smaller vertex of its edge (a collapsed side to that of its
+// vertex): the block holds every side on the edges it owns, so blocks are matched apart.
+template <unsigned int S, class List>
+void findNeighbours(const unsigned int* pIndices, unsigned int iFaces, std::size_t iVertices, int* pAdjacency) {
+    const FacesByBlock<S, List> cLists(pIndices, iFaces, iVertices);
+    cLists.forBlocks(iVertices, [=](std::size_t iFirst, std::size_t iEnd, const unsigned int* pFace,
+                                    const unsigned int* pFaceEnd) {
+        const unsigned int iLow = static_cast<unsigned int>(iFirst), n = static_cast<unsigned int>(iEnd - iFirst);
+        // The block's sides per smaller vertex, in side order: counted, then placed from the
+        // end of each vertex's run down while the faces are visited backwards.
+        auto eachSide = [=](const unsigned int* p, const auto& visit) {
+            const unsigned int iSide0 = *p * S;
+            const unsigned int* c = pIndices + iSide0;
+            for (unsigned int k = S; k-- > 0;) {
+                const unsigned int a = c[k], b = c[k + 1 == S ? 0 : k + 1], v = std::min(a, b) - iLow;
+                if (v >= n) continue;
                 if (a == b)
-                    pAdjacency[iSide] = -1;  // a collapsed side borders nothing
-                else if (a < b)
-                    add(a, static_cast<std::uint64_t>(b) << 32 | iSide);
+                    pAdjacency[iSide0 + k] = -1;  // a collapsed side borders nothing
                 else
-                    add(b, static_cast<std::uint64_t>(a) << 32 | iSide);
+                    visit(v, iSide0 + k);
             }
-        },
-        aStart, aSides);
-    const unsigned int* pStart = aStart.data();
-    std::uint64_t* pSides = aSides.data();
-    forRanges(0, iVertices, kFaceGrain, [=](std::size_t vb, std::size_t ve) {
-        for (std::size_t v = vb; v < ve; ++v) {
-            std::uint64_t *b = pSides + pStart[v], *e = pSides + pStart[v + 1];
-            sortList(b, e);
-            while (b < e) {
-                const std::uint64_t iEnd = *b >> 32;
-                std::uint64_t* r = b + 1;
-                while (r < e && *r >> 32 == iEnd) ++r;
-                pairSides<S>(b, r, static_cast<unsigned int>(v), pIndices, pAdjacency);
-                b = r;
+        };
+        std::vector<unsigned int> aStart(n + 1, 0);
+        for (const unsigned int* p = pFace; p < pFaceEnd; ++p)
+            eachSide(p, [&aStart](unsigned int v, unsigned int) { ++aStart[v]; });
+        for (unsigned int v = 1; v <= n; ++v) aStart[v] += aStart[v - 1];
+        std::vector<unsigned int> aSides(aStart[n]);
+        for (const unsigned int* p = pFaceEnd; p-- > pFace;)
+            eachSide(p, [&aStart, &aSides](unsigned int v, unsigned int iSide) { aSides[--aStart[v]] = iSide; });
+
+        std::vector<std::uint64_t> aKeys;
+        for (unsigned int v = 0; v < n; ++v) {
+            // Each side as (other end << 32 | side), sorted: one run per edge, in side order.
+            const unsigned int iVertex = iLow + v;
+            aKeys.clear();
+            for (unsigned int i = aStart[v]; i < aStart[v + 1]; ++i) {
+                const unsigned int iSide = aSides[i], iNext = iSide % S + 1 == S ? iSide + 1 - S : iSide + 1;
+                const unsigned int iOther = pIndices[iSide] ^ pIndices[iNext] ^ iVertex;
+                aKeys.push_back(static_cast<std::uint64_t>(iOther) << 32 | iSide);
+            }
+            std::uint64_t *pKeys = aKeys.data(), *pEnd = pKeys + aKeys.size();
+            sortList(pKeys, pEnd);
+            for (std::uint64_t* r = pKeys; r < pEnd;) {
+                std::uint64_t* q = r + 1;
+                while (q < pEnd && *q >> 32 == *r >> 32) ++q;
+                pairSides<S>(r, q, iVertex, pIndices, pAdjacency);
+                r = q;
             }
         }
     });
 }
 
-// Face normals (twice the area vectors) of faces whose corners are all below iVertices.
+// Twice the area vector of face c: for a quad the sum of its two triangles.
 template <unsigned int S>
-void faceNormals(const unsigned int* pIndices, unsigned int iFaces, const Vector* p, unsigned int iVertices,
-                 Vector* pNormals) {
-    forRanges(0, iFaces, kFaceGrain, [=](std::size_t b, std::size_t e) {
-        for (std::size_t f = b; f < e; ++f) {
-            const unsigned int* c = pIndices + f * S;
-            if constexpr (S == 4) {
-                if (c[0] >= iVertices || c[1] >= iVertices || c[2] >= iVertices || c[3] >= iVertices) continue;
-                // The sum of the quad's two triangles.
-                pNormals[f] = cross(p[c[2]] - p[c[0]], p[c[3]] - p[c[1]]);
+inline Vector faceNormal(const unsigned int* c, const Vector* p) {
+    if constexpr (S == 4)
+        return cross(p[c[2]] - p[c[0]], p[c[3]] - p[c[1]]);
+    else
+        return cross(p[c[1]] - p[c[0]], p[c[2]] - p[c[0]]);
+}
+
+// Packed unit normals of iVertices vertices. Each block adds its faces' normals to its own
+// vertices in face order, the order a plain loop over all faces adds them in.
+template <unsigned int S, class List>
+void vertexNormals(const unsigned int* pIndices, unsigned int iFaces, const Vector* pPositions,
+                   std::size_t iVertices, PackedNormal* pNormals) {
+    const FacesByBlock<S, List> cLists(pIndices, iFaces, iVertices);
+    cLists.forBlocks(iVertices, [=](std::size_t iFirst, std::size_t iEnd, const unsigned int* pFace,
+                                    const unsigned int* pFaceEnd) {
+        const unsigned int iLow = static_cast<unsigned int>(iFirst), n = static_cast<unsigned int>(iEnd - iFirst);
+        std::vector<Vector> aSum(n);
+        for (const unsigned int* p = pFace; p < pFaceEnd; ++p) {
+            const unsigned int* c = pIndices + static_cast<std::size_t>(*p) * S;
+            const Vector vN = faceNormal<S>(c, pPositions);
+            for (unsigned int k = 0; k < S; ++k)
+                if (c[k] - iLow < n) aSum[c[k] - iLow] += vN;
+        }
+        for (unsigned int v = 0; v < n; ++v) {
+            const Vector& a = aSum[v];
+            float l2 = a.x * a.x + a.y * a.y + a.z * a.z;
+            Vector u;
+            if (l2 > 0.0f && l2 <= 3.0e38f) {
+                float k = 1.0f / std::sqrt(l2);
+                u = Vector(a.x * k, a.y * k, a.z * k);
             } else {
-                if (c[0] >= iVertices || c[1] >= iVertices || c[2] >= iVertices) continue;
-                pNormals[f] = cross(p[c[1]] - p[c[0]], p[c[2]] - p[c[0]]);
+                u = a.Normalized();  // zero, tiny or huge sums
             }
+            pNormals[iLow + v] = PackedNormal{pack(u.x), pack(u.y), pack(u.z)};
         }
     });
 }
@@ -347,82 +410,47 @@ void Mesh::RecalculateAdjacency() {
     m_aAdjacency.resize(iSides);  // every side is set below
     if (!iSides) return;
 
-    // Indices past the vertices are numbered on from the vertex count, in their order.
-    const unsigned int* pIndices = m_aIndices.data();
-    std::size_t iVertices = VertexCount();
-    Array<unsigned int> aRenumbered;
-    if (maxOf(pIndices, iSides) >= iVertices) {
+    try {
+        // Indices past the vertices are numbered on from the vertex count, in their order.
+        const unsigned int* pIndices = m_aIndices.data();
         const unsigned int iCount = VertexCount();
-        std::vector<unsigned int> aOutside;
-        for (std::size_t e = 0; e < iSides; ++e)
-            if (pIndices[e] >= iCount) aOutside.push_back(pIndices[e]);
-        std::sort(aOutside.begin(), aOutside.end());
-        aOutside.erase(std::unique(aOutside.begin(), aOutside.end()), aOutside.end());
-        aRenumbered.resize(iSides);
-        for (std::size_t e = 0; e < iSides; ++e) {
-            const unsigned int v = pIndices[e];
-            aRenumbered[e] =
-                v < iCount ? v
-                           : iCount + static_cast<unsigned int>(std::lower_bound(aOutside.begin(), aOutside.end(), v) -
-                                                                aOutside.begin());
+        std::size_t iVertices = iCount;
+        Array<unsigned int> aRenumbered;
+        if (maxOf(pIndices, iSides) >= iCount) {
+            std::vector<unsigned int> aOutside;
+            for (std::size_t e = 0; e < iSides; ++e)
+                if (pIndices[e] >= iCount) aOutside.push_back(pIndices[e]);
+            std::sort(aOutside.begin(), aOutside.end());
+            aOutside.erase(std::unique(aOutside.begin(), aOutside.end()), aOutside.end());
+            aRenumbered.resize(iSides);
+            for (std::size_t e = 0; e < iSides; ++e) {
+                const unsigned int v = pIndices[e];
+                aRenumbered[e] = v < iCount ? v
+                                            : iCount + static_cast<unsigned int>(
+                                                           std::lower_bound(aOutside.begin(), aOutside.end(), v) -
+                                                           aOutside.begin());
+            }
+            pIndices = aRenumbered.data();
+            iVertices += aOutside.size();
         }
-        pIndices = aRenumbered.data();
-        iVertices += aOutside.size();
+        if (s == 4)
+            findNeighbours<4, Array<unsigned int>>(pIndices, m_iFaceCount, iVertices, m_aAdjacency.data());
+        else
+            findNeighbours<3, Array<unsigned int>>(pIndices, m_iFaceCount, iVertices, m_aAdjacency.data());
+    } catch (...) {
+        fill(m_aAdjacency.data(), iSides, -1);  // out of memory: open rather than half matched
+        throw;
     }
-
-    Array<unsigned int> aStart;
-    Array<std::uint64_t> aSides;
-    if (s == 4)
-        findNeighbours<4>(pIndices, m_iFaceCount, iVertices, m_aAdjacency.data(), aStart, aSides);
-    else
-        findNeighbours<3>(pIndices, m_iFaceCount, iVertices, m_aAdjacency.data(), aStart, aSides);
 }
 
-// Each vertex sums the normals of its faces in face order (a face once per corner on the
-// vertex), the order the plain loop over the faces adds them in: the same bits come out.
 void Mesh::RecalculateNormals() {
-    const unsigned int s = SidesPerFace();
     const unsigned int n = VertexCount();
     if (!n) return;
     const unsigned int* pIndices = m_aIndices.data();
-    Array<Vector> aFaceNormal(m_iFaceCount);
-    if (s == 4)
-        faceNormals<4>(pIndices, m_iFaceCount, m_aPositions.data(), n, aFaceNormal.data());
+    if (SidesPerFace() == 4)
+        vertexNormals<4, Array<unsigned int>>(pIndices, m_iFaceCount, m_aPositions.data(), n, m_aNormals.data());
     else
-        faceNormals<3>(pIndices, m_iFaceCount, m_aPositions.data(), n, aFaceNormal.data());
-
-    Array<unsigned int> aStart, aFaces;
-    groupByKey(
-        m_iFaceCount, n,
-        [pIndices, s, n](unsigned int f, const auto& add) {
-            const unsigned int* c = pIndices + static_cast<std::size_t>(f) * s;
-            for (unsigned int k = 0; k < s; ++k)
-                if (c[k] >= n) return;
-            for (unsigned int k = 0; k < s; ++k) add(c[k], f);
-        },
-        aStart, aFaces);
-
-    const unsigned int* pStart = aStart.data();
-    unsigned int* pFaces = aFaces.data();
-    const Vector* pFaceNormal = aFaceNormal.data();
-    PackedNormal* pNormals = m_aNormals.data();
-    forRanges(0, n, kFaceGrain, [=](std::size_t vb, std::size_t ve) {
-        for (std::size_t v = vb; v < ve; ++v) {
-            unsigned int *b = pFaces + pStart[v], *e = pFaces + pStart[v + 1];
-            sortList(b, e);
-            Vector a;
-            for (; b < e; ++b) a += pFaceNormal[*b];
-            float l2 = a.x * a.x + a.y * a.y + a.z * a.z;
-            Vector u;
-            if (l2 > 0.0f && l2 <= 3.0e38f) {
-                float k = 1.0f / std::sqrt(l2);
-                u = Vector(a.x * k, a.y * k, a.z * k);
-            } else {
-                u = a.Normalized();  // zero, tiny or huge sums
-            }
-            pNormals[v] = PackedNormal{pack(u.x), pack(u.y), pack(u.z)};
-        }
-    });
+        vertexNormals<3, Array<unsigned int>>(pIndices, m_iFaceCount, m_aPositions.data(), n, m_aNormals.data());
 }
 
 }  // namespace mudbox

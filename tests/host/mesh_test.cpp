@@ -1,8 +1,12 @@
 // Mesh storage, the two post-build updates and the builders' primitives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include <mudbox/builders.h>
 
@@ -253,4 +257,144 @@ TEST_F(HostTest, BuildersMakeGeometriesAndCurves) {
     EXPECT_EQ(v->ControlPointSurfacePoint(1).WorldNormal(), Vector());
     EXPECT_EQ(scene()->SelectedCurve(0), v);
     EXPECT_EQ(scene()->SelectedCurveCount(), 1u);
+}
+
+namespace {
+
+// The neighbour rules spelled out plainly: per directed edge its sides in side order; a
+// side takes the first other face running its edge the other way, else the first running
+// it the same way; a collapsed side has none.
+std::vector<int> referenceNeighbours(const Mesh& m) {
+    const unsigned int s = m.SidesPerFace();
+    auto corner = [&](unsigned int e) { return m.FaceVertexIndex(e / s, e % s); };
+    auto next = [&](unsigned int e) { return corner(e % s + 1 == s ? e + 1 - s : e + 1); };
+    std::map<std::pair<unsigned int, unsigned int>, std::vector<unsigned int>> aRuns;
+    const unsigned int iSides = m.FaceCount() * s;
+    for (unsigned int e = 0; e < iSides; ++e) aRuns[{corner(e), next(e)}].push_back(e);
+    std::vector<int> aResult(iSides, -1);
+    for (unsigned int e = 0; e < iSides; ++e) {
+        const unsigned int a = corner(e), b = next(e);
+        if (a == b) continue;
+        for (auto key : {std::make_pair(b, a), std::make_pair(a, b)}) {
+            auto it = aRuns.find(key);
+            if (it == aRuns.end()) continue;
+            for (unsigned int o : it->second)
+                if (o / s != e / s) {
+                    aResult[e] = static_cast<int>(o / s);
+                    break;
+                }
+            if (aResult[e] >= 0) break;
+        }
+    }
+    return aResult;
+}
+
+// Normals the plain way: face normals added to each corner's vertex in face order.
+std::vector<mudbox::PackedNormal> referenceNormals(const Mesh& m) {
+    const unsigned int s = m.SidesPerFace(), n = m.VertexCount();
+    std::vector<Vector> aSum(n);
+    auto cross = [](const Vector& a, const Vector& b) {
+        return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    };
+    for (unsigned int f = 0; f < m.FaceCount(); ++f) {
+        unsigned int c[4];
+        bool bInside = true;
+        for (unsigned int k = 0; k < s; ++k) bInside &= (c[k] = m.FaceVertexIndex(f, k)) < n;
+        if (!bInside) continue;
+        auto p = [&](unsigned int k) { return m.VertexPosition(c[k]); };
+        const Vector vN = s == 4 ? cross(p(2) - p(0), p(3) - p(1)) : cross(p(1) - p(0), p(2) - p(0));
+        for (unsigned int k = 0; k < s; ++k) aSum[c[k]] += vN;
+    }
+    auto pack = [](float c) {
+        double d = static_cast<double>(c) * 32767.0;
+        if (!(d < 32767.0)) return static_cast<std::int16_t>(d != d ? 0 : 32767);
+        if (!(d > -32767.0)) return static_cast<std::int16_t>(-32767);
+        return static_cast<std::int16_t>(static_cast<int>(d >= 0.0 ? d + 0.5 : d - 0.5));
+    };
+    std::vector<mudbox::PackedNormal> aResult(n);
+    for (unsigned int v = 0; v < n; ++v) {
+        const Vector& a = aSum[v];
+        const float l2 = a.x * a.x + a.y * a.y + a.z * a.z;
+        Vector u = a.Normalized();
+        if (l2 > 0.0f && l2 <= 3.0e38f) {
+            const float k = 1.0f / std::sqrt(l2);
+            u = Vector(a.x * k, a.y * k, a.z * k);
+        }
+        aResult[v] = mudbox::PackedNormal{pack(u.x), pack(u.y), pack(u.z)};
+    }
+    return aResult;
+}
+
+}  // namespace
+
+// A bumpy grid large enough to be split into many pieces, its vertices shuffled so faces
+// straddle the pieces, with the faults real meshes bring: faces wound the other way,
+// repeated faces (three or four sides on one edge), collapsed sides, and corners past
+// the vertex count (the largest index included). Neighbours and normals match the plain
+// rules exactly, normals to the bit.
+TEST_F(HostTest, LargeFaultyMeshMatchesPlainRules) {
+    const unsigned int iGrid = 160;  // 25600 quads, 25921 vertices
+    const unsigned int iVertices = (iGrid + 1) * (iGrid + 1);
+    std::mt19937 cRandom(7);
+    std::vector<unsigned int> aOrder(iVertices);
+    for (unsigned int i = 0; i < iVertices; ++i) aOrder[i] = i;
+    for (unsigned int i = iVertices - 1; i > 0; --i) std::swap(aOrder[i], aOrder[cRandom() % (i + 1)]);
+    std::uniform_real_distribution<float> cHeight(-0.3f, 0.3f);
+    std::vector<Vector> aPositions(iVertices);
+    for (unsigned int y = 0; y <= iGrid; ++y)
+        for (unsigned int x = 0; x <= iGrid; ++x)
+            aPositions[aOrder[y * (iGrid + 1) + x]] = Vector(float(x), cHeight(cRandom), float(y));
+
+    std::vector<std::vector<unsigned int>> aQuads;
+    for (unsigned int y = 0; y < iGrid; ++y)
+        for (unsigned int x = 0; x < iGrid; ++x) {
+            auto at = [&](unsigned int i, unsigned int j) { return aOrder[(y + j) * (iGrid + 1) + x + i]; };
+            std::vector<unsigned int> q = {at(0, 0), at(0, 1), at(1, 1), at(1, 0)};
+            const unsigned int r = cRandom() % 200;
+            if (r < 20) std::reverse(q.begin(), q.end());
+            if (r == 20) q[1] = q[0];
+            if (r == 21) q[2] = iVertices + cRandom() % 3;
+            if (r == 22) q[3] = 0xffffffffu;
+            aQuads.push_back(q);
+            if (r >= 23 && r < 27) aQuads.push_back(r % 2 ? q : std::vector<unsigned int>(q.rbegin(), q.rend()));
+        }
+
+    for (b::Faces e : {b::Faces::Quads, b::Faces::Triangles}) {
+        SCOPED_TRACE(e == b::Faces::Quads ? "quads" : "triangles");
+        std::vector<std::vector<unsigned int>> aFaces;
+        for (const auto& q : aQuads) {
+            if (e == b::Faces::Quads) {
+                aFaces.push_back(q);
+            } else {
+                aFaces.push_back({q[0], q[1], q[2]});
+                aFaces.push_back({q[0], q[2], q[3]});
+            }
+        }
+        SubdivisionLevel m(e == b::Faces::Quads ? mudbox::Topology::typeQuadric : mudbox::Topology::typeTriangular);
+        m.SetVertexCount(iVertices);
+        m.SetFaceCount(static_cast<unsigned int>(aFaces.size()));
+        for (unsigned int i = 0; i < iVertices; ++i) m.SetVertexPosition(i, aPositions[i]);
+        for (unsigned int f = 0; f < aFaces.size(); ++f)
+            for (unsigned int k = 0; k < m.SidesPerFace(); ++k) m.SetFaceVertexIndex(f, k, aFaces[f][k]);
+        m.RecalculateAdjacency();
+        m.RecalculateNormals();
+
+        const std::vector<int> aNeighbours = referenceNeighbours(m);
+        int iWrong = 0, iShared = 0;
+        for (unsigned int f = 0; f < m.FaceCount(); ++f)
+            for (unsigned int k = 0; k < m.SidesPerFace(); ++k) {
+                const int n = neighbour(m, f, k);
+                iWrong += n != aNeighbours[f * m.SidesPerFace() + k];
+                iShared += n >= 0;
+            }
+        EXPECT_EQ(iWrong, 0);
+        EXPECT_GT(iShared, static_cast<int>(m.FaceCount()));
+        const std::vector<mudbox::PackedNormal> aNormals = referenceNormals(m);
+        int iDiffer = 0;
+        for (unsigned int v = 0; v < iVertices; ++v) {
+            const mudbox::PackedNormal p = m.VertexPackedNormal(v);
+            iDiffer += p.x != aNormals[v].x || p.y != aNormals[v].y || p.z != aNormals[v].z;
+        }
+        EXPECT_EQ(iDiffer, 0);
+    }
 }
