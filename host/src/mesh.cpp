@@ -2,12 +2,14 @@
 
 #include <sys/mman.h>
 #include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace mudbox {
 
@@ -84,12 +86,12 @@ void sortList(T* b, T* e) {
 // The faces of S corners listed per block of 2^iShift vertices, in face order, each face
 // under every block one of its corners lies in; faces with a corner at or past
 // iVertices are left out. Block b's faces are aFaces[aStart[b] .. aStart[b + 1]).
-template <unsigned int S, class List>
+template <unsigned int S>
 struct FacesByBlock {
     unsigned int iShift;
     std::size_t iBlocks;
     std::vector<std::size_t> aStart;
-    List aFaces;
+    std::unique_ptr<unsigned int[]> aFaces;  // not zeroed: every place is set
 
     FacesByBlock(const unsigned int* pIndices, unsigned int iFaces, std::size_t iVertices) : iShift(kMinBlockShift) {
         while ((iVertices >> iShift) >= kBlocks) ++iShift;
@@ -136,8 +138,8 @@ struct FacesByBlock {
             }
         }
         aStart[iBlocks] = iTotal;
-        aFaces.resize(iTotal);
-        unsigned int* pFaces = aFaces.data();
+        aFaces.reset(new unsigned int[iTotal]);
+        unsigned int* pFaces = aFaces.get();
         pieces([pFaces](std::size_t& iAt, unsigned int f) { pFaces[iAt++] = f; });
     }
 
@@ -146,8 +148,8 @@ struct FacesByBlock {
     void forBlocks(std::size_t iVertices, const Body& body) const {
         forRanges(0, iBlocks, 1, [&](std::size_t bb, std::size_t be) {
             for (std::size_t b = bb; b < be; ++b)
-                body(b << iShift, std::min(iVertices, (b + 1) << iShift), aFaces.data() + aStart[b],
-                     aFaces.data() + aStart[b + 1]);
+                body(b << iShift, std::min(iVertices, (b + 1) << iShift), aFaces.get() + aStart[b],
+                     aFaces.get() + aStart[b + 1]);
         });
     }
 };
@@ -196,12 +198,21 @@ void pairSides(const std::uint64_t* b, const std::uint64_t* e, unsigned int iLow
 // Neighbours of every side of iFaces faces of S sides, all indices below iVertices. A side
 // belongs to the block of the smaller vertex of its edge (a collapsed side to that of its
 // vertex): the block holds every side on the edges it owns, so blocks are matched apart.
-template <unsigned int S, class List>
+template <unsigned int S>
 void findNeighbours(const unsigned int* pIndices, unsigned int iFaces, std::size_t iVertices, int* pAdjacency) {
-    const FacesByBlock<S, List> cLists(pIndices, iFaces, iVertices);
-    cLists.forBlocks(iVertices, [=](std::size_t iFirst, std::size_t iEnd, const unsigned int* pFace,
-                                    const unsigned int* pFaceEnd) {
+    const FacesByBlock<S> cLists(pIndices, iFaces, iVertices);
+    struct Scratch {
+        std::vector<unsigned int> aStart, aSides;
+        std::vector<std::uint64_t> aKeys;
+    };
+    tbb::enumerable_thread_specific<Scratch> cScratch;  // kept over a thread's blocks
+    cLists.forBlocks(iVertices, [=, &cScratch](std::size_t iFirst, std::size_t iEnd, const unsigned int* pFace,
+                                               const unsigned int* pFaceEnd) {
         const unsigned int iLow = static_cast<unsigned int>(iFirst), n = static_cast<unsigned int>(iEnd - iFirst);
+        Scratch& r = cScratch.local();
+        std::vector<unsigned int>& aStart = r.aStart;
+        std::vector<unsigned int>& aSides = r.aSides;
+        std::vector<std::uint64_t>& aKeys = r.aKeys;
         // The block's sides per smaller vertex, in side order: counted, then placed from the
         // end of each vertex's run down while the faces are visited backwards.
         auto eachSide = [=](const unsigned int* p, const auto& visit) {
@@ -216,15 +227,14 @@ void findNeighbours(const unsigned int* pIndices, unsigned int iFaces, std::size
                     visit(v, iSide0 + k);
             }
         };
-        std::vector<unsigned int> aStart(n + 1, 0);
+        aStart.assign(n + 1, 0);
         for (const unsigned int* p = pFace; p < pFaceEnd; ++p)
             eachSide(p, [&aStart](unsigned int v, unsigned int) { ++aStart[v]; });
         for (unsigned int v = 1; v <= n; ++v) aStart[v] += aStart[v - 1];
-        std::vector<unsigned int> aSides(aStart[n]);
+        aSides.resize(aStart[n]);
         for (const unsigned int* p = pFaceEnd; p-- > pFace;)
             eachSide(p, [&aStart, &aSides](unsigned int v, unsigned int iSide) { aSides[--aStart[v]] = iSide; });
 
-        std::vector<std::uint64_t> aKeys;
         for (unsigned int v = 0; v < n; ++v) {
             // Each side as (other end << 32 | side), sorted: one run per edge, in side order.
             const unsigned int iVertex = iLow + v;
@@ -257,14 +267,16 @@ inline Vector faceNormal(const unsigned int* c, const Vector* p) {
 
 // Packed unit normals of iVertices vertices. Each block adds its faces' normals to its own
 // vertices in face order, the order a plain loop over all faces adds them in.
-template <unsigned int S, class List>
+template <unsigned int S>
 void vertexNormals(const unsigned int* pIndices, unsigned int iFaces, const Vector* pPositions,
                    std::size_t iVertices, PackedNormal* pNormals) {
-    const FacesByBlock<S, List> cLists(pIndices, iFaces, iVertices);
-    cLists.forBlocks(iVertices, [=](std::size_t iFirst, std::size_t iEnd, const unsigned int* pFace,
-                                    const unsigned int* pFaceEnd) {
+    const FacesByBlock<S> cLists(pIndices, iFaces, iVertices);
+    tbb::enumerable_thread_specific<std::vector<Vector>> cSums;  // kept over a thread's blocks
+    cLists.forBlocks(iVertices, [=, &cSums](std::size_t iFirst, std::size_t iEnd, const unsigned int* pFace,
+                                            const unsigned int* pFaceEnd) {
         const unsigned int iLow = static_cast<unsigned int>(iFirst), n = static_cast<unsigned int>(iEnd - iFirst);
-        std::vector<Vector> aSum(n);
+        std::vector<Vector>& aSum = cSums.local();
+        aSum.assign(n, Vector());
         for (const unsigned int* p = pFace; p < pFaceEnd; ++p) {
             const unsigned int* c = pIndices + static_cast<std::size_t>(*p) * S;
             const Vector vN = faceNormal<S>(c, pPositions);
@@ -434,9 +446,9 @@ void Mesh::RecalculateAdjacency() {
             iVertices += aOutside.size();
         }
         if (s == 4)
-            findNeighbours<4, Array<unsigned int>>(pIndices, m_iFaceCount, iVertices, m_aAdjacency.data());
+            findNeighbours<4>(pIndices, m_iFaceCount, iVertices, m_aAdjacency.data());
         else
-            findNeighbours<3, Array<unsigned int>>(pIndices, m_iFaceCount, iVertices, m_aAdjacency.data());
+            findNeighbours<3>(pIndices, m_iFaceCount, iVertices, m_aAdjacency.data());
     } catch (...) {
         fill(m_aAdjacency.data(), iSides, -1);  // out of memory: open rather than half matched
         throw;
@@ -448,9 +460,9 @@ void Mesh::RecalculateNormals() {
     if (!n) return;
     const unsigned int* pIndices = m_aIndices.data();
     if (SidesPerFace() == 4)
-        vertexNormals<4, Array<unsigned int>>(pIndices, m_iFaceCount, m_aPositions.data(), n, m_aNormals.data());
+        vertexNormals<4>(pIndices, m_iFaceCount, m_aPositions.data(), n, m_aNormals.data());
     else
-        vertexNormals<3, Array<unsigned int>>(pIndices, m_iFaceCount, m_aPositions.data(), n, m_aNormals.data());
+        vertexNormals<3>(pIndices, m_iFaceCount, m_aPositions.data(), n, m_aNormals.data());
 }
 
 }  // namespace mudbox

@@ -77,10 +77,10 @@ public:
     void RecalculateNormals();
 
 private:
-    // Storage of the per-vertex and per-face arrays and of the updates' scratch lists.
-    // Large blocks are mapped on their own with huge pages: on a mesh of a million faces
-    // the first touches of fresh memory cost more than all the rest of building it.
-    // Elements an array grows by are left unset; their owner fills them.
+    // Storage of the per-vertex and per-face arrays. Large blocks are mapped on their own
+    // with huge pages: on a mesh of a million faces the first touches of fresh memory cost
+    // more than all the rest of building it. Elements an array grows by are left unset;
+    // the mesh fills them itself (in parallel).
     template <class T>
     struct Allocator {
         static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
