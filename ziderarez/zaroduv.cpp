@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/errorbox.h"
+#include "common/hostmesh.h"
 #include "common/meshhelpers.h"
 #include "common/operationframe.h"
 #include "ui_ziderarezform.h"
@@ -90,7 +91,7 @@ void ZideRarez::doZaroDuv() {
         openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
         pCutterGrid.reset();
         mudbox::Vector vPosition(0.0f, 0.0f, 0.0f);
-        UnusedResult pResult(gridToGeo(*pTargetGrid, sName, vPosition));
+        ResultGeometry pResult(gridToGeo(*pTargetGrid, sName, vPosition));
         pTargetGrid.reset();
         if (!pResult) {
             showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
@@ -111,7 +112,7 @@ void ZideRarez::doZaroDuv() {
     openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
     pCutterGrid.reset();
     mudbox::Vector vPositionA(0.0f, 0.0f, 0.0f);
-    UnusedResult pPartA(gridToGeo(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA));
+    ResultGeometry pPartA(gridToGeo(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA));
     pTargetGrid.reset();
     if (!pPartA) {
         showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
@@ -121,7 +122,7 @@ void ZideRarez::doZaroDuv() {
     openvdb::tools::csgIntersection(*pTargetCopy, *pCutterCopy, true, false);
     pCutterCopy.reset();
     mudbox::Vector vPositionB(0.0f, 0.0f, 0.0f);
-    UnusedResult pPartB(gridToGeo(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB));
+    ResultGeometry pPartB(gridToGeo(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB));
     pTargetCopy.reset();
     if (!pPartB) {
         showErrorBox(QStringLiteral("Your action didn't produce a mesh."));

@@ -3,21 +3,12 @@
 #include <memory>
 
 #include "common/errorbox.h"
+#include "common/hostmesh.h"
 #include "common/meshhelpers.h"
 #include "common/operationframe.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/dynageo.h"
 #include "ziderarez/ziderarezwindow.h"
-
-namespace {
-// Deletes a result geometry that no operation took. One that made it into the scene
-// belongs to the scene, even when the operation failed on the way.
-struct ResultDeleter {
-    void operator()(mudbox::Geometry* pGeometry) const {
-        if (!mudbox::TheKernel()->Scene()->Contains(pGeometry)) delete pGeometry;
-    }
-};
-}  // namespace
 
 void ZideRarez::doZoraZore() {
     const double dVoxelSize = getVoxelSize(ui->spin_density->value());
@@ -40,7 +31,7 @@ void ZideRarez::doZoraZore() {
     mudbox::Vector vCentroid(0.0f, 0.0f, 0.0f);
     // Owned here until the operation has it: a result no operation takes is deleted,
     // also when an exception passes.
-    std::unique_ptr<mudbox::Geometry, ResultDeleter> pResult(gridToGeo(*pGrid, sName, vCentroid));
+    ResultGeometry pResult(gridToGeo(*pGrid, sName, vCentroid));
     pGrid.reset();
 
     // An empty result (null) is refused by the operation with its own message.
