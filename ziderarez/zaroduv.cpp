@@ -10,9 +10,9 @@
 
 #include "common/errorbox.h"
 #include "common/hostmesh.h"
-#include "common/meshhelpers.h"
 #include "common/operationframe.h"
 #include "ui_ziderarezform.h"
+#include "ziderarez/activeobject.h"
 #include "ziderarez/dynageo.h"
 #include "ziderarez/temporarygeometries.h"
 #include "ziderarez/ziderarezwindow.h"
@@ -37,15 +37,8 @@ void ZideRarez::doZaroDuv() {
     const bool bSplit = ui->chk_zaroduv_split->isChecked();
 
     mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-    mudbox::Geometry* pTarget = pScene->ActiveGeometry();
-    if (!pTarget) {
-        showErrorBox(QStringLiteral("Please select 1 object to ZaroDuv."));
-        return;
-    }
-    if (!isGeoClosed(*pTarget)) {
-        showErrorBox(QStringLiteral("Geometry must be closed to process."));
-        return;
-    }
+    mudbox::Geometry* pTarget = getClosedActiveGeometry(QStringLiteral("Please select 1 object to ZaroDuv."));
+    if (!pTarget) return;
     if (pScene->SelectedCurveCount() != 1) {
         showErrorBox(QStringLiteral("Please select 1 view curve."));
         return;

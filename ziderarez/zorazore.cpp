@@ -4,9 +4,9 @@
 
 #include "common/errorbox.h"
 #include "common/hostmesh.h"
-#include "common/meshhelpers.h"
 #include "common/operationframe.h"
 #include "ui_ziderarezform.h"
+#include "ziderarez/activeobject.h"
 #include "ziderarez/dynageo.h"
 #include "ziderarez/ziderarezwindow.h"
 
@@ -14,16 +14,8 @@ void ZideRarez::doZoraZore() {
     const double dVoxelSize = getVoxelSize(ui->spin_density->value());
     const bool bReplace = ui->chk_replace->isChecked();
 
-    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-    mudbox::Geometry* pSource = pScene->ActiveGeometry();
-    if (!pSource) {
-        showErrorBox(QStringLiteral("Please select 1 object to ZoraZore."));
-        return;
-    }
-    if (!isGeoClosed(*pSource)) {
-        showErrorBox(QStringLiteral("Geometry must be closed to process."));
-        return;
-    }
+    mudbox::Geometry* pSource = getClosedActiveGeometry(QStringLiteral("Please select 1 object to ZoraZore."));
+    if (!pSource) return;
     const QString sName = resultName(*pSource, QStringLiteral("-zorazore"));
 
     openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(dVoxelSize);
