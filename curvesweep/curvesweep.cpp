@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/errorbox.h"
+#include "common/hostmesh.h"
 #include "common/operationframe.h"
 #include "common/toolwindow.h"
 #include "curvesweep/sweepgeo.h"
@@ -43,38 +44,6 @@ StopRow getStopRow(const Ui_CurveSweepForm& ui, int k) {
         ORVANTA_STOP_ROW(9)
     }
 #undef ORVANTA_STOP_ROW
-}
-
-// A geometry that has not entered the scene belongs to its maker; this deletes it
-// unless it got there.
-struct NewGeometry {
-    mudbox::Geometry* p = nullptr;
-    ~NewGeometry() {
-        if (p && !mudbox::TheKernel()->Scene()->Contains(p)) delete p;
-    }
-};
-
-// A new "SweepMesh" geometry (not in the scene) with the quads as its only level.
-mudbox::Geometry* getSweepGeometry(const mudbox::Store<mudbox::Vector>& aVertices,
-                                   const mudbox::Store<FaceCornerInfo>& aFaces) {
-    std::unique_ptr<mudbox::Mesh> pMesh(mudbox::TheKernel()->Scene()->CreateMesh(mudbox::Topology::typeQuadric));
-    pMesh->SetVertexCount(static_cast<unsigned int>(aVertices.ItemCount()));
-    pMesh->SetFaceCount(static_cast<unsigned int>(aFaces.ItemCount()));
-    for (unsigned int i = 0; i < aVertices.ItemCount(); ++i) pMesh->SetVertexPosition(i, aVertices[i]);
-    for (unsigned int f = 0; f < aFaces.ItemCount(); ++f)
-        for (unsigned int c = 0; c < 4; ++c)
-            pMesh->SetFaceVertexIndex(f, c, static_cast<unsigned int>(aFaces[f].corners[c]));
-    pMesh->RecalculateAdjacency();
-    pMesh->RecalculateNormals();
-
-    std::unique_ptr<mudbox::Geometry> pGeometry(
-        dynamic_cast<mudbox::Geometry*>(mudbox::Geometry::CreateInstances(1)));
-    pGeometry->SetName(QStringLiteral("SweepMesh"));
-    auto* pLevel = dynamic_cast<mudbox::SubdivisionLevel*>(pMesh.get());
-    pGeometry->AddLevel(pLevel, false);
-    pMesh.release();  // the geometry owns it now
-    pGeometry->SetCurrentLevel(pLevel);
-    return pGeometry.release();
 }
 
 }  // namespace
@@ -215,9 +184,10 @@ void CurveSweep::sweepCurve() {
     getTubeMesh(aPoints, pCurve->IsClosed(), cSettings, aVertices, aFaces);
     aPoints.Clear();
 
-    NewGeometry cGeometry;
-    cGeometry.p = getSweepGeometry(aVertices, aFaces);
+    ResultGeometry pGeometry = makeGeometryWithLevel(
+        QStringLiteral("SweepMesh"), buildHostMesh(mudbox::Topology::typeQuadric, aVertices, aFaces));
     aVertices.Clear();
     aFaces.Clear();
-    if (runOperation<SweepGeo>([&](SweepGeo& op) { return op.addToScene(cGeometry.p); })) cGeometry.p = nullptr;
+    mudbox::Geometry* pResult = pGeometry.get();
+    if (runOperation<SweepGeo>([&](SweepGeo& op) { return op.addToScene(pResult); })) pGeometry.release();
 }

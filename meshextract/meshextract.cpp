@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/errorbox.h"
+#include "common/hostmesh.h"
 #include "common/meshhelpers.h"
 #include "common/operationframe.h"
 #include "common/toolwindow.h"
@@ -23,23 +24,9 @@ mudbox::Scene* scene() { return mudbox::TheKernel()->Scene(); }
 // A host mesh from plain lists, with its post-build updates done; null after an error
 // box when the host makes no mesh.
 std::unique_ptr<mudbox::Mesh> buildMesh(const MeshLists& cLists, bool bQuads) {
-    std::unique_ptr<mudbox::Mesh> pMesh(
-        scene()->CreateMesh(bQuads ? mudbox::Topology::typeQuadric : mudbox::Topology::typeTriangular));
-    if (!pMesh) {
-        showErrorBox(QString::fromLatin1(kNoResultObject));
-        return nullptr;
-    }
-    const unsigned int iSides = bQuads ? 4u : 3u;
-    const std::size_t iVertices = cLists.positions.ItemCount(), iFaces = cLists.faces.ItemCount();
-    pMesh->SetVertexCount(static_cast<unsigned int>(iVertices));
-    pMesh->SetFaceCount(static_cast<unsigned int>(iFaces));
-    for (std::size_t i = 0; i < iVertices; ++i) pMesh->SetVertexPosition(static_cast<unsigned int>(i), cLists.positions[i]);
-    for (std::size_t f = 0; f < iFaces; ++f)
-        for (unsigned int c = 0; c < iSides; ++c)
-            pMesh->SetFaceVertexIndex(static_cast<unsigned int>(f), c,
-                                      static_cast<unsigned int>(cLists.faces[f].corners[c]));
-    pMesh->RecalculateAdjacency();
-    pMesh->RecalculateNormals();
+    std::unique_ptr<mudbox::Mesh> pMesh = buildHostMesh(
+        bQuads ? mudbox::Topology::typeQuadric : mudbox::Topology::typeTriangular, cLists.positions, cLists.faces);
+    if (!pMesh) showErrorBox(QString::fromLatin1(kNoResultObject));
     return pMesh;
 }
 
@@ -164,29 +151,12 @@ void MeshExtract::extractMesh() {
     pSurface.reset();  // served only as the thickening's input
     if (!pShell) return;
 
-    std::unique_ptr<mudbox::Node> pNode(mudbox::Geometry::CreateInstances(1));
-    mudbox::SubdivisionLevel* pLevel = dynamic_cast<mudbox::SubdivisionLevel*>(pShell.get());
-    if (!dynamic_cast<mudbox::Geometry*>(pNode.get()) || !pLevel) {
+    ResultGeometry pGeometry = makeGeometryWithLevel(QStringLiteral("ExtractedMesh"), std::move(pShell));
+    if (!pGeometry) {
         showErrorBox(QString::fromLatin1(kNoResultObject));
         return;
     }
-    std::unique_ptr<mudbox::Geometry> pGeometry(static_cast<mudbox::Geometry*>(pNode.release()));
-    pGeometry->SetName(QStringLiteral("ExtractedMesh"));
-    pGeometry->AddLevel(pLevel, false);
-    pShell.release();  // the geometry owns its level
-    pGeometry->SetCurrentLevel(pLevel);
-
     mudbox::Geometry* pResult = pGeometry.get();
-    try {
-        if (runOperation<ExtractedGeo>([pResult](ExtractedGeo& cOp) { return cOp.addToScene(pResult); }))
-            pGeometry.release();  // the scene holds it now
-    } catch (...) {
-        // An apply that failed after adding the geometry leaves it with the scene, which
-        // keeps it alive: only take it out again.
-        if (scene()->Contains(pResult)) {
-            scene()->RemoveGeometry(pResult);
-            pGeometry.release();
-        }
-        throw;
-    }
+    if (runOperation<ExtractedGeo>([pResult](ExtractedGeo& cOp) { return cOp.addToScene(pResult); }))
+        pGeometry.release();  // the scene holds it now
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/hostmesh.h"
 #include "ziderarez/triangulate.h"
 #include "ziderarez/ziderarezwindow.h"
 
@@ -89,14 +90,5 @@ mudbox::Mesh* ZideRarez::curveToMesh(QList<mudbox::Vector> aPoints, const mudbox
         aFaces.Add(triangle(0, n, 2 * n - 1));
     }
 
-    std::unique_ptr<mudbox::Mesh> pMesh(pScene->CreateMesh(mudbox::Topology::typeTriangular));
-    pMesh->SetVertexCount(static_cast<unsigned int>(aPositions.ItemCount()));
-    pMesh->SetFaceCount(static_cast<unsigned int>(aFaces.ItemCount()));
-    for (unsigned int i = 0; i < aPositions.ItemCount(); ++i) pMesh->SetVertexPosition(i, aPositions[i]);
-    for (unsigned int f = 0; f < aFaces.ItemCount(); ++f)
-        for (unsigned int k = 0; k < 3; ++k)
-            pMesh->SetFaceVertexIndex(f, k, static_cast<unsigned int>(aFaces[f].corners[k]));
-    pMesh->RecalculateAdjacency();
-    pMesh->RecalculateNormals();
-    return pMesh.release();
+    return buildHostMesh(mudbox::Topology::typeTriangular, aPositions, aFaces).release();
 }

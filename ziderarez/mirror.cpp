@@ -2,6 +2,7 @@
 // camera's x axis, its y axis, or both.
 #include <memory>
 
+#include "common/hostmesh.h"
 #include "ziderarez/ziderarezwindow.h"
 
 mudbox::Vector ZideRarez::mirrorPoint(mudbox::Vector vPoint, mudbox::Vector vCenter, mudbox::Vector vXAxis,
@@ -38,14 +39,5 @@ mudbox::Mesh* ZideRarez::mirrorMesh(const mudbox::Mesh& cSource, const mudbox::C
         aFaces.Add(cFace);
     }
 
-    std::unique_ptr<mudbox::Mesh> pMesh(mudbox::TheKernel()->Scene()->CreateMesh(mudbox::Topology::typeTriangular));
-    pMesh->SetVertexCount(static_cast<unsigned int>(aPositions.ItemCount()));
-    pMesh->SetFaceCount(static_cast<unsigned int>(aFaces.ItemCount()));
-    for (unsigned int i = 0; i < aPositions.ItemCount(); ++i) pMesh->SetVertexPosition(i, aPositions[i]);
-    for (unsigned int f = 0; f < aFaces.ItemCount(); ++f)
-        for (unsigned int k = 0; k < 3; ++k)
-            pMesh->SetFaceVertexIndex(f, k, static_cast<unsigned int>(aFaces[f].corners[k]));
-    pMesh->RecalculateAdjacency();
-    pMesh->RecalculateNormals();
-    return pMesh.release();
+    return buildHostMesh(mudbox::Topology::typeTriangular, aPositions, aFaces).release();
 }

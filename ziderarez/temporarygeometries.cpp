@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "common/hostmesh.h"
+
 TemporaryGeometries::~TemporaryGeometries() {
     mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
     for (mudbox::Geometry* pGeometry : m_aGeometries) {
@@ -11,18 +13,12 @@ TemporaryGeometries::~TemporaryGeometries() {
 }
 
 mudbox::Geometry* TemporaryGeometries::add(std::unique_ptr<mudbox::Mesh> pMesh) {
-    mudbox::SubdivisionLevel* pLevel = dynamic_cast<mudbox::SubdivisionLevel*>(pMesh.get());
-    std::unique_ptr<mudbox::Node> pNode(mudbox::Geometry::CreateInstances(1));
-    mudbox::Geometry* pGeometry = dynamic_cast<mudbox::Geometry*>(pNode.get());
-    if (!pLevel || !pGeometry) throw std::runtime_error("no temporary geometry for the mesh");
+    ResultGeometry pGeometry = makeGeometryWithLevel(QString(), std::move(pMesh));
+    if (!pGeometry) throw std::runtime_error("no temporary geometry for the mesh");
     m_aGeometries.reserve(m_aGeometries.size() + 1);
-    m_aGeometries.push_back(pGeometry);
-    pNode.release();
-    pGeometry->AddLevel(pLevel, false);
-    pMesh.release();
-    pGeometry->SetCurrentLevel(pLevel);
-    mudbox::TheKernel()->Scene()->AddGeometry(pGeometry, false);
-    return pGeometry;
+    m_aGeometries.push_back(pGeometry.release());
+    mudbox::TheKernel()->Scene()->AddGeometry(m_aGeometries.back(), false);
+    return m_aGeometries.back();
 }
 
 void TemporaryGeometries::remove(mudbox::Geometry* pGeometry) {

@@ -1,6 +1,5 @@
-// Scene objects a voxel command makes for itself: geometries it puts into the scene
-// only while it works on them (ZaroDuv's cutter and mirror images), and results that
-// may end up with no operation.
+// Geometries a voxel command puts into the scene only while it works on them
+// (ZaroDuv's cutter and mirror images).
 //
 // add() wraps a mesh in a new unnamed geometry and puts it into the scene; remove()
 // takes it out again. When the holder ends, on every way out of the command (return,
@@ -31,12 +30,3 @@ private:
     std::vector<mudbox::Geometry*> m_aGeometries;
 };
 
-// Deletes a result geometry that no operation took. One that reached the scene
-// belongs to the scene, even when its operation failed on the way.
-struct UnusedResultDeleter {
-    void operator()(mudbox::Geometry* pGeometry) const {
-        if (!mudbox::TheKernel()->Scene()->Contains(pGeometry)) delete pGeometry;
-    }
-};
-// Hold a result here until an operation has it, then release().
-using UnusedResult = std::unique_ptr<mudbox::Geometry, UnusedResultDeleter>;

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "common/errorbox.h"
+#include "common/hostmesh.h"
 #include "common/meshhelpers.h"
 #include "common/operationframe.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/dynageo.h"
-#include "ziderarez/temporarygeometries.h"
 #include "ziderarez/ziderarezwindow.h"
 
 void ZideRarez::doBoolean(BoolType eType) {
@@ -51,7 +51,7 @@ void ZideRarez::doBoolean(BoolType eType) {
     pGridB.reset();
 
     mudbox::Vector vPosition(0.0f, 0.0f, 0.0f);
-    UnusedResult pResult(gridToGeo(*pGridA, sName, vPosition));
+    ResultGeometry pResult(gridToGeo(*pGridA, sName, vPosition));
     pGridA.reset();
     if (!pResult) {
         showErrorBox(QStringLiteral("Your action didn't produce a mesh."));

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "common/errorbox.h"
-#include "common/meshhelpers.h"
+#include "common/hostmesh.h"
 #include "common/operationframe.h"
 #include "ui_ziderarezform.h"
+#include "ziderarez/activeobject.h"
 #include "ziderarez/dynageo.h"
 #include "ziderarez/temporarygeometries.h"
 #include "ziderarez/ziderarezwindow.h"
@@ -36,15 +37,8 @@ void ZideRarez::doZaroDuv() {
     const bool bSplit = ui->chk_zaroduv_split->isChecked();
 
     mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-    mudbox::Geometry* pTarget = pScene->ActiveGeometry();
-    if (!pTarget) {
-        showErrorBox(QStringLiteral("Please select 1 object to ZaroDuv."));
-        return;
-    }
-    if (!isGeoClosed(*pTarget)) {
-        showErrorBox(QStringLiteral("Geometry must be closed to process."));
-        return;
-    }
+    mudbox::Geometry* pTarget = getClosedActiveGeometry(QStringLiteral("Please select 1 object to ZaroDuv."));
+    if (!pTarget) return;
     if (pScene->SelectedCurveCount() != 1) {
         showErrorBox(QStringLiteral("Please select 1 view curve."));
         return;
@@ -90,7 +84,7 @@ void ZideRarez::doZaroDuv() {
         openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
         pCutterGrid.reset();
         mudbox::Vector vPosition(0.0f, 0.0f, 0.0f);
-        UnusedResult pResult(gridToGeo(*pTargetGrid, sName, vPosition));
+        ResultGeometry pResult(gridToGeo(*pTargetGrid, sName, vPosition));
         pTargetGrid.reset();
         if (!pResult) {
             showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
@@ -111,7 +105,7 @@ void ZideRarez::doZaroDuv() {
     openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
     pCutterGrid.reset();
     mudbox::Vector vPositionA(0.0f, 0.0f, 0.0f);
-    UnusedResult pPartA(gridToGeo(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA));
+    ResultGeometry pPartA(gridToGeo(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA));
     pTargetGrid.reset();
     if (!pPartA) {
         showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
@@ -121,7 +115,7 @@ void ZideRarez::doZaroDuv() {
     openvdb::tools::csgIntersection(*pTargetCopy, *pCutterCopy, true, false);
     pCutterCopy.reset();
     mudbox::Vector vPositionB(0.0f, 0.0f, 0.0f);
-    UnusedResult pPartB(gridToGeo(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB));
+    ResultGeometry pPartB(gridToGeo(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB));
     pTargetCopy.reset();
     if (!pPartB) {
         showErrorBox(QStringLiteral("Your action didn't produce a mesh."));

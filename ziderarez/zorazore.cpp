@@ -3,36 +3,19 @@
 #include <memory>
 
 #include "common/errorbox.h"
-#include "common/meshhelpers.h"
+#include "common/hostmesh.h"
 #include "common/operationframe.h"
 #include "ui_ziderarezform.h"
+#include "ziderarez/activeobject.h"
 #include "ziderarez/dynageo.h"
 #include "ziderarez/ziderarezwindow.h"
-
-namespace {
-// Deletes a result geometry that no operation took. One that made it into the scene
-// belongs to the scene, even when the operation failed on the way.
-struct ResultDeleter {
-    void operator()(mudbox::Geometry* pGeometry) const {
-        if (!mudbox::TheKernel()->Scene()->Contains(pGeometry)) delete pGeometry;
-    }
-};
-}  // namespace
 
 void ZideRarez::doZoraZore() {
     const double dVoxelSize = getVoxelSize(ui->spin_density->value());
     const bool bReplace = ui->chk_replace->isChecked();
 
-    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-    mudbox::Geometry* pSource = pScene->ActiveGeometry();
-    if (!pSource) {
-        showErrorBox(QStringLiteral("Please select 1 object to ZoraZore."));
-        return;
-    }
-    if (!isGeoClosed(*pSource)) {
-        showErrorBox(QStringLiteral("Geometry must be closed to process."));
-        return;
-    }
+    mudbox::Geometry* pSource = getClosedActiveGeometry(QStringLiteral("Please select 1 object to ZoraZore."));
+    if (!pSource) return;
     const QString sName = resultName(*pSource, QStringLiteral("-zorazore"));
 
     openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(dVoxelSize);
@@ -40,7 +23,7 @@ void ZideRarez::doZoraZore() {
     mudbox::Vector vCentroid(0.0f, 0.0f, 0.0f);
     // Owned here until the operation has it: a result no operation takes is deleted,
     // also when an exception passes.
-    std::unique_ptr<mudbox::Geometry, ResultDeleter> pResult(gridToGeo(*pGrid, sName, vCentroid));
+    ResultGeometry pResult(gridToGeo(*pGrid, sName, vCentroid));
     pGrid.reset();
 
     // An empty result (null) is refused by the operation with its own message.

@@ -19,7 +19,7 @@
 #include "common/operationframe.h"
 #include "curvesweep/curvesweep.h"
 #include "curvesweep/sweepgeo.h"
-#include "support/hosttest.h"
+#include "support/windowtest.h"
 
 using mudbox::Vector;
 namespace builders = mudbox::builders;
@@ -45,24 +45,8 @@ const Vector kUp(0, 1, 0);
 
 }  // namespace
 
-class SweepCurve : public HostTest {
+class SweepCurve : public ToolWindowTest<CurveSweep, CurveSweep::sCurveSweep, showCurveSweep> {
 protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        showCurveSweep();
-        w = CurveSweep::sCurveSweep;
-        ASSERT_NE(w, nullptr);
-    }
-    void TearDown() override {
-        delete CurveSweep::sCurveSweep;
-        HostTest::TearDown();
-    }
-    template <class W>
-    W* child(const char* sName) const {
-        W* p = w->findChild<W*>(QString::fromLatin1(sName));
-        EXPECT_NE(p, nullptr) << sName;
-        return p;
-    }
     void press() { QTest::mouseClick(child<QPushButton>("btn_sweep"), Qt::LeftButton); }
     // The one geometry the press added, or null (with a failure) when it is not so.
     mudbox::Geometry* result() const {
@@ -70,8 +54,6 @@ protected:
         EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral("; ")).toStdString();
         return scene()->GeometryCount() == 1 ? scene()->Geometry(0) : nullptr;
     }
-
-    CurveSweep* w = nullptr;
 };
 
 TEST_F(SweepCurve, UnfitSelectionsShowOneBoxAndChangeNothing) {

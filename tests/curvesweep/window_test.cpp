@@ -14,29 +14,11 @@
 
 #include "common/togglebutton.h"
 #include "curvesweep/curvesweep.h"
-#include "support/hosttest.h"
+#include "support/windowtest.h"
 
-class CurveSweepWindow : public HostTest {
+class CurveSweepWindow : public ToolWindowTest<CurveSweep, CurveSweep::sCurveSweep, showCurveSweep> {
 protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        showCurveSweep();
-        w = CurveSweep::sCurveSweep;
-        ASSERT_NE(w, nullptr);
-    }
-    void TearDown() override {
-        delete CurveSweep::sCurveSweep;
-        HostTest::TearDown();
-    }
-    template <class W>
-    W* child(const QString& sName) const {
-        W* p = w->findChild<W*>(sName);
-        EXPECT_NE(p, nullptr) << sName.toStdString();
-        return p;
-    }
     QString row(int k, const char* sPattern) const { return QString::fromLatin1(sPattern).arg(k); }
-
-    CurveSweep* w = nullptr;
 };
 
 TEST_F(CurveSweepWindow, FreshFormHoldsItsDefaults) {

@@ -160,7 +160,7 @@ TEST_F(ZideWindowTest, ResultNameAppendsTheSuffixOnce) {
     for (const auto& c : aCases) {
         g->SetName(QString::fromUtf8(c.sName));
         child<QCheckBox>("chk_replace")->setChecked(c.bReplace);
-        EXPECT_EQ(window->resultName(*g, QString::fromUtf8(c.sSuffix)).toStdString(), c.sExpected)
+        EXPECT_EQ(w->resultName(*g, QString::fromUtf8(c.sSuffix)).toStdString(), c.sExpected)
             << c.sName << " " << c.sSuffix << " replace " << c.bReplace;
     }
 }

@@ -30,17 +30,17 @@ TEST_F(ZideWindowTest, MenuOpensOneFloatingWindow) {
     pPlugin->Initialize();
     mudbox::Interface* pInterface = kernel()->Interface();
     ASSERT_TRUE(pInterface->TriggerMenuItem("Orvanta", "ZideRarez"));
-    window = ZideRarez::sZideRarez;
-    ASSERT_NE(window, nullptr);
+    w = ZideRarez::sZideRarez;
+    ASSERT_NE(w, nullptr);
     ASSERT_TRUE(pInterface->TriggerMenuItem("Orvanta", "ZideRarez"));
-    EXPECT_EQ(ZideRarez::sZideRarez, window);
+    EXPECT_EQ(ZideRarez::sZideRarez, w);
     EXPECT_EQ(pInterface->MainWindow()->findChildren<ZideRarez*>().size(), 1);
-    EXPECT_EQ(window->parent(), pInterface->MainWindow());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->isFloating());
-    EXPECT_EQ(window->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    EXPECT_EQ(window->windowTitle(), "ZideRarez");
-    EXPECT_EQ(window->widget()->objectName(), "ZideRarezForm");
+    EXPECT_EQ(w->parent(), pInterface->MainWindow());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isFloating());
+    EXPECT_EQ(w->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    EXPECT_EQ(w->windowTitle(), "ZideRarez");
+    EXPECT_EQ(w->widget()->objectName(), "ZideRarezForm");
 }
 
 TEST_F(ZideWindowTest, FormCarriesItsTexts) {
@@ -71,7 +71,7 @@ TEST_F(ZideWindowTest, FormCarriesItsTexts) {
         {"btn_bool_intersection", "Intersection"},
     };
     for (const auto& t : aTexts) {
-        QObject* p = window->findChild<QObject*>(QString::fromLatin1(t.sName));
+        QObject* p = w->findChild<QObject*>(QString::fromLatin1(t.sName));
         ASSERT_NE(p, nullptr) << t.sName;
         QString sText;
         if (auto* g = qobject_cast<QGroupBox*>(p)) sText = g->title();
@@ -103,19 +103,19 @@ TEST_F(ZideWindowTest, ReopenedWindowHasFreshDefaults) {
     child<QComboBox>("cbo_zaroduv_mirror")->setCurrentIndex(3);
     child<QCheckBox>("chk_zaroduv_split")->setChecked(true);
     click("btn_add_obj_A");
-    ASSERT_EQ(window->refObjectA(), g);
+    ASSERT_EQ(w->refObjectA(), g);
 
-    window->close();
+    w->close();
     flushDeletes();
     EXPECT_EQ(ZideRarez::sZideRarez, nullptr);
     showZideRarez();
-    window = ZideRarez::sZideRarez;
-    ASSERT_NE(window, nullptr);
+    w = ZideRarez::sZideRarez;
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(child<QSpinBox>("spin_density")->value(), 1);
     EXPECT_TRUE(child<QCheckBox>("chk_replace")->isChecked());
     EXPECT_EQ(child<QComboBox>("cbo_zaroduv_mirror")->currentIndex(), 0);
     EXPECT_FALSE(child<QCheckBox>("chk_zaroduv_split")->isChecked());
-    EXPECT_EQ(window->refObjectA(), nullptr);
+    EXPECT_EQ(w->refObjectA(), nullptr);
     EXPECT_EQ(child<QLabel>("lbl_obj_A_name")->text(), "Add an object");
     EXPECT_FALSE(child<QLabel>("lbl_obj_A_name")->isEnabled());
 }
@@ -131,7 +131,7 @@ TEST_F(ZideWindowTest, PlusAndMinusChooseAndForgetObjects) {
 
     selectOnly({pBox});
     click("btn_add_obj_A");
-    EXPECT_EQ(window->refObjectA(), pBox);
+    EXPECT_EQ(w->refObjectA(), pBox);
     EXPECT_EQ(pLabelA->text(), "Box");
     EXPECT_TRUE(pLabelA->isEnabled());
 
@@ -149,9 +149,9 @@ TEST_F(ZideWindowTest, PlusAndMinusChooseAndForgetObjects) {
         click("btn_add_obj_A");
         click("btn_add_obj_B");
         EXPECT_EQ(messages(), QStringList() << r.sMessage << r.sMessage);
-        EXPECT_EQ(window->refObjectA(), pBox);
+        EXPECT_EQ(w->refObjectA(), pBox);
         EXPECT_EQ(pLabelA->text(), "Box");
-        EXPECT_EQ(window->refObjectB(), nullptr);
+        EXPECT_EQ(w->refObjectB(), nullptr);
         EXPECT_EQ(pLabelB->text(), "Add an object");
         EXPECT_FALSE(pLabelB->isEnabled());
     }
@@ -159,17 +159,17 @@ TEST_F(ZideWindowTest, PlusAndMinusChooseAndForgetObjects) {
     kernel()->Interface()->ClearMessages();
     selectOnly({pBox});
     click("btn_add_obj_B");
-    EXPECT_EQ(window->refObjectB(), pBox);
+    EXPECT_EQ(w->refObjectB(), pBox);
     EXPECT_EQ(pLabelB->text(), "Box");
     EXPECT_TRUE(messages().isEmpty());
 
     click("btn_clear_obj_A");
-    EXPECT_EQ(window->refObjectA(), nullptr);
+    EXPECT_EQ(w->refObjectA(), nullptr);
     EXPECT_EQ(pLabelA->text(), "Add an object");
     EXPECT_FALSE(pLabelA->isEnabled());
-    EXPECT_EQ(window->refObjectB(), pBox);
+    EXPECT_EQ(w->refObjectB(), pBox);
     click("btn_clear_obj_B");
-    EXPECT_EQ(window->refObjectB(), nullptr);
+    EXPECT_EQ(w->refObjectB(), nullptr);
     EXPECT_FALSE(pLabelB->isEnabled());
 }
 
@@ -183,15 +183,15 @@ TEST_F(ZideWindowTest, ObjectThatLeftTheSceneIsUnset) {
     click("btn_add_obj_B");
 
     scene()->RemoveGeometry(pA);
-    EXPECT_EQ(window->refObjectA(), nullptr);
+    EXPECT_EQ(w->refObjectA(), nullptr);
     EXPECT_EQ(child<QLabel>("lbl_obj_A_name")->text(), "Add an object");
     EXPECT_FALSE(child<QLabel>("lbl_obj_A_name")->isEnabled());
     scene()->AddGeometry(pA, false);  // back in the scene: still forgotten
-    EXPECT_EQ(window->refObjectA(), nullptr);
-    EXPECT_EQ(window->refObjectB(), pB);
+    EXPECT_EQ(w->refObjectA(), nullptr);
+    EXPECT_EQ(w->refObjectB(), pB);
 
     kernel()->Reset();  // deletes every geometry
-    EXPECT_EQ(window->refObjectB(), nullptr);
+    EXPECT_EQ(w->refObjectB(), nullptr);
     EXPECT_EQ(child<QLabel>("lbl_obj_B_name")->text(), "Add an object");
 }
 

@@ -7,35 +7,14 @@
 
 #include <mudbox/builders.h>
 
-#include "support/hosttest.h"
+#include "support/windowtest.h"
 #include "ziderarez/ziderarez.h"
 #include "ziderarez/ziderarezwindow.h"
 
-class ZideWindowTest : public HostTest {
+class ZideWindowTest : public ToolWindowTest<ZideRarez, ZideRarez::sZideRarez, showZideRarez> {
 protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        showZideRarez();
-        window = ZideRarez::sZideRarez;
-        ASSERT_NE(window, nullptr);
-    }
-    void TearDown() override {
-        delete ZideRarez::sZideRarez;
-        HostTest::TearDown();
-    }
-
-    template <class W>
-    W* child(const char* sName) const {
-        W* p = window->findChild<W*>(QString::fromLatin1(sName));
-        EXPECT_NE(p, nullptr) << sName;
-        return p;
-    }
-    void click(const char* sButton) const { child<QAbstractButton>(sButton)->click(); }
-
     // Runs the deferred deletes of closed windows.
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-    ZideRarez* window = nullptr;
 };
 
 // World positions of a geometry's current level.
