@@ -44,16 +44,7 @@ public:
 
     // One initialized object for n < 2; otherwise the first of n, made in one array
     // allocation (release with delete[] on C*) and initialized in index order.
-    static mudbox::Node* CreateInstances(unsigned int n) {
-        if (n < 2) {
-            C* p = new C;
-            p->Initialize();
-            return p;
-        }
-        C* a = new C[n];
-        for (unsigned int i = 0; i < n; ++i) a[i].Initialize();
-        return a;
-    }
+    static mudbox::Node* CreateInstances(unsigned int n) { return mudbox::CreateInitializedInstances<C>(n); }
 
 protected:
     // Hands the operation to the host, which applies it before returning and owns it

@@ -37,16 +37,7 @@ ClassDesc* Geometry::StaticClass() {
     return &c;
 }
 
-Node* Geometry::CreateInstances(unsigned int n) {
-    if (n < 2) {
-        Geometry* p = new Geometry;
-        p->Initialize();
-        return p;
-    }
-    Geometry* a = new Geometry[n];
-    for (unsigned int i = 0; i < n; ++i) a[i].Initialize();
-    return a;
-}
+Node* Geometry::CreateInstances(unsigned int n) { return CreateInitializedInstances<Geometry>(n); }
 
 void Geometry::SetCurrentLevel(SubdivisionLevel* pLevel) {
     if (!pLevel || m_aLevels.contains(pLevel)) m_pCurrent = pLevel;

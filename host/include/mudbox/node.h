@@ -74,6 +74,21 @@ private:
     QString m_sName;
 };
 
+// The usual factory of a node class: one initialized T for n < 2; otherwise the first
+// of n made in one array allocation (release with delete[] on T*), initialized in
+// index order.
+template <class T>
+Node* CreateInitializedInstances(unsigned int n) {
+    if (n < 2) {
+        T* p = new T;
+        p->Initialize();
+        return p;
+    }
+    T* a = new T[n];
+    for (unsigned int i = 0; i < n; ++i) a[i].Initialize();
+    return a;
+}
+
 // The plug-in descriptor. A library declares one with static storage; constructing it
 // puts it in the host's plug-in registry.
 class Plugin {
