@@ -162,29 +162,20 @@ bool Kernel::DoOperation(Operation* pOperation, bool, bool) {
     return true;
 }
 
-bool Kernel::Undo() {
-    if (m_aUndo.isEmpty()) return false;
-    Operation* p = m_aUndo.takeLast();
-    try {
-        p->ExecuteAndInvert();
-    } catch (...) {
-        m_aUndo.append(p);
-        throw;
-    }
-    m_aRedo.append(p);
-    return true;
-}
+bool Kernel::Undo() { return RunLast(m_aUndo, m_aRedo); }
 
-bool Kernel::Redo() {
-    if (m_aRedo.isEmpty()) return false;
-    Operation* p = m_aRedo.takeLast();
+bool Kernel::Redo() { return RunLast(m_aRedo, m_aUndo); }
+
+bool Kernel::RunLast(QList<Operation*>& aFrom, QList<Operation*>& aTo) {
+    if (aFrom.isEmpty()) return false;
+    Operation* p = aFrom.takeLast();
     try {
         p->ExecuteAndInvert();
     } catch (...) {
-        m_aRedo.append(p);
+        aFrom.append(p);  // stays where it was
         throw;
     }
-    m_aUndo.append(p);
+    aTo.append(p);
     return true;
 }
 

@@ -96,6 +96,9 @@ public:
     void Reset();
 
 private:
+    // Runs the newest operation of aFrom and moves it to aTo.
+    static bool RunLast(QList<Operation*>& aFrom, QList<Operation*>& aTo);
+
     mudbox::Interface* m_pInterface;
     mudbox::Scene* m_pScene;
     mudbox::ViewPort* m_pViewPort;
