@@ -8,9 +8,8 @@
 #include "common/errorbox.h"
 #include "common/hostmesh.h"
 #include "common/meshhelpers.h"
-#include "common/operationframe.h"
 #include "ui_ziderarezform.h"
-#include "ziderarez/dynageo.h"
+#include "ziderarez/results.h"
 #include "ziderarez/ziderarezwindow.h"
 
 void ZideRarez::doBoolean(BoolType eType) {
@@ -50,18 +49,10 @@ void ZideRarez::doBoolean(BoolType eType) {
     }
     pGridB.reset();
 
-    mudbox::Vector vPosition(0.0f, 0.0f, 0.0f);
-    ResultGeometry pResult(gridToGeo(*pGridA, sName, vPosition));
+    mudbox::Vector vPosition;
+    ResultGeometry pResult = meshResult(*pGridA, sName, vPosition);
     pGridA.reset();
-    if (!pResult) {
-        showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
-        return;
-    }
-
-    mudbox::Geometry* pTarget = pResult.get();
-    if (!runOperation<DynaGeo>([&](DynaGeo& op) { return op.addToScene(pTarget, vPosition, pA, pB, bReplace); }))
-        return;
-    pResult.release();  // the scene keeps it from now on
+    if (!pResult || !addResult(pResult, vPosition, pA, pB, bReplace)) return;
     clearRefObjectA();
     clearRefObjectB();
     mudbox::TheKernel()->Interface()->RefreshUI();

@@ -10,10 +10,9 @@
 
 #include "common/errorbox.h"
 #include "common/hostmesh.h"
-#include "common/operationframe.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/activeobject.h"
-#include "ziderarez/dynageo.h"
+#include "ziderarez/results.h"
 #include "ziderarez/temporarygeometries.h"
 #include "ziderarez/ziderarezwindow.h"
 
@@ -83,17 +82,10 @@ void ZideRarez::doZaroDuv() {
     if (!bSplit) {
         openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
         pCutterGrid.reset();
-        mudbox::Vector vPosition(0.0f, 0.0f, 0.0f);
-        ResultGeometry pResult(gridToGeo(*pTargetGrid, sName, vPosition));
+        mudbox::Vector vPosition;
+        ResultGeometry pResult = meshResult(*pTargetGrid, sName, vPosition);
         pTargetGrid.reset();
-        if (!pResult) {
-            showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
-            return;
-        }
-        mudbox::Geometry* pResultGeometry = pResult.get();
-        if (runOperation<DynaGeo>(
-                [&](DynaGeo& op) { return op.addToScene(pResultGeometry, vPosition, pTarget, bReplace); }))
-            pResult.release();  // the scene keeps it from now on
+        if (pResult) addResult(pResult, vPosition, pTarget, nullptr, bReplace);
         return;
     }
 
@@ -104,29 +96,17 @@ void ZideRarez::doZaroDuv() {
 
     openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
     pCutterGrid.reset();
-    mudbox::Vector vPositionA(0.0f, 0.0f, 0.0f);
-    ResultGeometry pPartA(gridToGeo(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA));
+    mudbox::Vector vPositionA;
+    ResultGeometry pPartA = meshResult(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA);
     pTargetGrid.reset();
-    if (!pPartA) {
-        showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
-        return;
-    }
+    if (!pPartA) return;
 
     openvdb::tools::csgIntersection(*pTargetCopy, *pCutterCopy, true, false);
     pCutterCopy.reset();
-    mudbox::Vector vPositionB(0.0f, 0.0f, 0.0f);
-    ResultGeometry pPartB(gridToGeo(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB));
+    mudbox::Vector vPositionB;
+    ResultGeometry pPartB = meshResult(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB);
     pTargetCopy.reset();
-    if (!pPartB) {
-        showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
-        return;
-    }
+    if (!pPartB) return;
 
-    mudbox::Geometry* pGeometryA = pPartA.get();
-    if (!runOperation<DynaGeo>([&](DynaGeo& op) { return op.addToScene(pGeometryA, vPositionA, pTarget, false); }))
-        return;
-    pPartA.release();
-    mudbox::Geometry* pGeometryB = pPartB.get();
-    if (runOperation<DynaGeo>([&](DynaGeo& op) { return op.addToScene(pGeometryB, vPositionB, pTarget, bReplace); }))
-        pPartB.release();
+    if (addResult(pPartA, vPositionA, pTarget, nullptr, false)) addResult(pPartB, vPositionB, pTarget, nullptr, bReplace);
 }

@@ -2,12 +2,10 @@
 #include <QSpinBox>
 #include <memory>
 
-#include "common/errorbox.h"
 #include "common/hostmesh.h"
-#include "common/operationframe.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/activeobject.h"
-#include "ziderarez/dynageo.h"
+#include "ziderarez/results.h"
 #include "ziderarez/ziderarezwindow.h"
 
 void ZideRarez::doZoraZore() {
@@ -27,7 +25,5 @@ void ZideRarez::doZoraZore() {
     pGrid.reset();
 
     // An empty result (null) is refused by the operation with its own message.
-    mudbox::Geometry* pTarget = pResult.get();
-    if (runOperation<DynaGeo>([&](DynaGeo& op) { return op.addToScene(pTarget, vCentroid, pSource, bReplace); }))
-        pResult.release();  // the scene keeps it from now on
+    addResult(pResult, vCentroid, pSource, nullptr, bReplace);
 }

@@ -1,0 +1,23 @@
+#include "ziderarez/results.h"
+
+#include "common/errorbox.h"
+#include "common/operationframe.h"
+#include "ziderarez/dynageo.h"
+#include "ziderarez/ziderarezwindow.h"
+
+ResultGeometry meshResult(const openvdb::FloatGrid& cGrid, const QString& sName, mudbox::Vector& vPosition) {
+    vPosition = mudbox::Vector(0.0f, 0.0f, 0.0f);
+    ResultGeometry pResult(ZideRarez::gridToGeo(cGrid, sName, vPosition));
+    if (!pResult) showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
+    return pResult;
+}
+
+bool addResult(ResultGeometry& pResult, const mudbox::Vector& vPosition, mudbox::Geometry* pSourceA,
+               mudbox::Geometry* pSourceB, bool bReplace) {
+    mudbox::Geometry* pTarget = pResult.get();
+    if (!runOperation<DynaGeo>(
+            [&](DynaGeo& op) { return op.addToScene(pTarget, vPosition, pSourceA, pSourceB, bReplace); }))
+        return false;
+    pResult.release();  // the scene keeps it from now on
+    return true;
+}
