@@ -5,3 +5,6 @@
 
 // An error box titled "Orvanta Error" with the given one-line text.
 void showErrorBox(const QString& sText);
+
+// The text for an action that needs more memory than the machine can give.
+QString getMemoryMessage();

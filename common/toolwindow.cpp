@@ -9,8 +9,6 @@
 
 namespace {
 
-QString memoryMessage() { return QStringLiteral("Not enough memory to complete this action."); }
-
 QString failureMessage(const char* sReason) {
     QString sText = QStringLiteral("The action could not be completed");
     const QString sDetail = QString::fromLocal8Bit(sReason ? sReason : "").simplified();
@@ -23,10 +21,10 @@ void runGuarded(const std::function<void()>& fHandler) {
     try {
         fHandler();
     } catch (mudbox::Error* pError) {
-        showErrorBox(!pError || pError == &mudbox::Error::s_cBadAlloc ? memoryMessage()
+        showErrorBox(!pError || pError == &mudbox::Error::s_cBadAlloc ? getMemoryMessage()
                                                                        : failureMessage(pError->Message()));
     } catch (const std::bad_alloc&) {
-        showErrorBox(memoryMessage());
+        showErrorBox(getMemoryMessage());
     } catch (const std::exception& e) {
         showErrorBox(failureMessage(e.what()));
     }

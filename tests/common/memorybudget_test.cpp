@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/memorybudget.h"
+
+namespace {
+
+TEST(MemoryBudget, ReportsWhatTheMachineHas) {
+    const std::uint64_t iAvailable = getAvailableMemory();
+    EXPECT_GT(iAvailable, std::uint64_t(16) << 20);
+    EXPECT_TRUE(isMemoryAvailable(0));
+    EXPECT_TRUE(isMemoryAvailable(iAvailable));
+    EXPECT_FALSE(isMemoryAvailable(std::uint64_t(1) << 62));
+}
+
+// An address-space cap counts: set in a child process so the other tests keep theirs.
+TEST(MemoryBudget, AddressSpaceCapLowersTheBudget) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto capped = [] {
+        const std::uint64_t iBefore = getAvailableMemory();
+        rlimit cLimit;
+        getrlimit(RLIMIT_AS, &cLimit);
+        long iPages = 0;
+        std::FILE* pFile = std::fopen("/proc/self/statm", "r");
+        if (!pFile || std::fscanf(pFile, "%ld", &iPages) != 1) std::_Exit(2);
+        std::fclose(pFile);
+        const std::uint64_t iHeadroom = std::uint64_t(512) << 20;
+        cLimit.rlim_cur = static_cast<rlim_t>(iPages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + iHeadroom;
+        setrlimit(RLIMIT_AS, &cLimit);
+        const std::uint64_t iAfter = getAvailableMemory();
+        const bool bSound = iAfter <= iHeadroom && iAfter > iHeadroom / 2 && iAfter < iBefore &&
+                            !isMemoryAvailable(std::uint64_t(1) << 30);
+        std::fprintf(stderr, "%s\n", bSound ? "capped" : "not-capped");
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(capped(), ::testing::ExitedWithCode(0), "capped");
+}
+
+}  // namespace
