@@ -56,3 +56,5 @@ mudbox::Vector getCatmullRomPoint(mudbox::Vector p0, mudbox::Vector p1, mudbox::
     const float t3 = t2 * t;
     return a * t3 + b * t2 + m1 * t + p1;
 }
+
+bool isFiniteVector(const mudbox::Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

@@ -10,6 +10,8 @@ mudbox::Vector getRodriguezRotation(const mudbox::Vector& v, const mudbox::Vecto
 // Distance in the xy plane; z is ignored.
 float getDistance2D(mudbox::Vector a, mudbox::Vector b);
 float getDistance3D(mudbox::Vector a, mudbox::Vector b);
+// True when all three coordinates are finite (no NaN, no infinity).
+bool isFiniteVector(const mudbox::Vector& v);
 // Point at parameter t of the Catmull-Rom segment from p1 (t = 0) to p2 (t = 1) with
 // knot exponent alpha; t is not clamped. Coincident points give a finite result: an
 // outer span without length takes the middle span's weight, and a middle span without

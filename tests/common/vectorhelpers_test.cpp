@@ -18,8 +18,6 @@ const float kPi = 3.14159265358979f;
                                          << b.y << ", " << b.z << ")";
 }
 
-bool isFinite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 TEST(VectorHelpers, DotAndCrossProducts) {
@@ -37,6 +35,12 @@ TEST(VectorHelpers, Distances) {
     EXPECT_EQ(getDistance3D(Vector(0, 0, 0), Vector(1, 2, 2)), 3.0f);
     EXPECT_EQ(getDistance3D(Vector(1, 1, 1), Vector(1, 1, 1)), 0.0f);
     EXPECT_EQ(getDistance3D(Vector(-1, 5, 2), Vector(2, 1, 2)), 5.0f);
+}
+
+TEST(VectorHelpers, FiniteVectors) {
+    const float fInf = INFINITY, fNaN = NAN;
+    EXPECT_TRUE(isFiniteVector(Vector(3.4e38f, -3.4e38f, 1e-45f)));
+    for (const Vector& v : {Vector(fNaN, 0, 0), Vector(0, fInf, 0), Vector(0, 0, -fInf)}) EXPECT_FALSE(isFiniteVector(v));
 }
 
 TEST(VectorHelpers, RodriguesRotation) {
@@ -103,7 +107,7 @@ TEST(VectorHelpers, CatmullRomWithCoincidentPointsStaysFinite) {
         for (float fAlpha : {0.5f, 1.0f, -0.5f}) {
             for (float t : {0.0f, 0.25f, 0.5f, 1.0f, 1.5f}) {
                 const Vector v = getCatmullRomPoint(c.p0, c.p1, c.p2, c.p3, fAlpha, t);
-                EXPECT_TRUE(isFinite(v)) << c.sName << " alpha " << fAlpha << " t " << t;
+                EXPECT_TRUE(isFiniteVector(v)) << c.sName << " alpha " << fAlpha << " t " << t;
             }
             EXPECT_EQ(getCatmullRomPoint(c.p0, c.p1, c.p2, c.p3, fAlpha, 0.0f), c.p1) << c.sName;
             EXPECT_TRUE(near(getCatmullRomPoint(c.p0, c.p1, c.p2, c.p3, fAlpha, 1.0f), c.p2)) << c.sName;
