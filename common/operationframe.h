@@ -1,10 +1,19 @@
 // The frame every undoable operation class is built on.
 //
 // A class C derives from OperationFrame<C>, supplies doIt() and undoIt() (apply and
-// revert, without touching `state`), overrides Serialize with the items of its record,
-// and declares `static mudbox::ClassDesc s_cMyClass;`, defined in its unit with
-// ORVANTA_REGISTER_OPERATION(C). Its entry method checks its arguments, records them
-// and ends with `return handToHost();`, or returns false after an error box.
+// revert, without touching `state`), serializeRecord(stream) with the items of its
+// record (the state last), and declares `static mudbox::ClassDesc s_cMyClass;`, defined
+// in its unit with ORVANTA_REGISTER_OPERATION(C). It may supply isRecordSound(), which
+// tells whether the values just read are ones the class could have recorded (finite
+// positions, required geometries present, lists in step). Its entry method checks its
+// arguments, records them and ends with `return handToHost();`, or returns false after
+// an error box.
+//
+// Reading a record: Serialize reads C's items, then judges them. When the stream
+// reports a failed read, a node reference named a node that no longer lives or one
+// that is no geometry, the state is not 0, 1 or 2, or isRecordSound() says no, the
+// operation is inert: ExecuteAndInvert changes neither the scene nor the state (it
+// still redraws and refreshes). A later sound read makes it live again.
 //
 // Ownership: operations live on the heap. Once handed to the host
 // (mudbox::Kernel::DoOperation) the host owns them; one that was never handed over is
@@ -22,11 +31,14 @@ public:
     // 0 not yet run, 1 applied, 2 reverted.
     std::int32_t state = 0;
 
-    // Applies in state 0 or 2, reverts in state 1, does neither for any other value;
-    // then always redraws the viewport, refreshes the interface and returns true.
+    // Applies in state 0 or 2, reverts in state 1, does neither for any other value or
+    // when inert; then always redraws the viewport, refreshes the interface and returns
+    // true.
     bool ExecuteAndInvert() override {
         C* pSelf = static_cast<C*>(this);
-        if (state == 0 || state == 2) {
+        if (m_bInert) {
+            // a damaged record: leave the scene alone
+        } else if (state == 0 || state == 2) {
             pSelf->doIt();
             state = 1;
         } else if (state == 1) {
@@ -39,6 +51,24 @@ public:
         return true;
     }
 
+    // Writes C's record, or reads it and judges it (see the top of this header).
+    void Serialize(mudbox::Stream& s) final {
+        C* pSelf = static_cast<C*>(this);
+        if (s.IsStoring()) {
+            pSelf->serializeRecord(s);
+            return;
+        }
+        const unsigned int iUnresolved = s.UnresolvedReferenceCount();
+        m_bInert = false;
+        pSelf->serializeRecord(s);
+        if (s.IsFailed() || s.UnresolvedReferenceCount() != iUnresolved || state < 0 || state > 2 ||
+            !pSelf->isRecordSound())
+            m_bInert = true;
+    }
+
+    // True after reading a damaged record.
+    bool isInert() const { return m_bInert; }
+
     const mudbox::ClassDesc* RuntimeClass() const override { return &C::s_cMyClass; }
     static mudbox::ClassDesc* StaticClass() { return &C::s_cMyClass; }
 
@@ -47,12 +77,33 @@ public:
     static mudbox::Node* CreateInstances(unsigned int n) { return mudbox::CreateInitializedInstances<C>(n); }
 
 protected:
+    // Every record a class writes is sound unless the class says otherwise.
+    bool isRecordSound() const { return true; }
+
+    // A geometry reference: a stored null reads back as null; a node that is no
+    // geometry reads as null and makes the operation inert.
+    void serializeGeometry(mudbox::Stream& s, mudbox::Geometry*& pGeometry) {
+        if (s.IsStoring()) {
+            s.WriteNodeReference(pGeometry);
+            return;
+        }
+        mudbox::Node* pNode = s.ReadNodeReference();
+        pGeometry = dynamic_cast<mudbox::Geometry*>(pNode);
+        if (pNode && !pGeometry) markRecordDamaged();
+    }
+
+    // For a class that finds damage while it reads an item: the operation is inert.
+    void markRecordDamaged() { m_bInert = true; }
+
     // Hands the operation to the host, which applies it before returning and owns it
     // from then on. Returns true for the entry method to pass on.
     bool handToHost() {
         mudbox::TheKernel()->DoOperation(this, false, false);
         return true;
     }
+
+private:
+    bool m_bInert = false;
 };
 
 // Builds a new operation, lets `entry` record and hand it over, and releases it when
@@ -65,14 +116,8 @@ bool runOperation(Entry&& entry) {
     return true;
 }
 
-// Record items, written or read as the stream's storing flag says.
-inline void serializeGeometry(mudbox::Stream& s, mudbox::Geometry*& pGeometry) {
-    if (s.IsStoring())
-        s.WriteNodeReference(pGeometry);
-    else
-        pGeometry = dynamic_cast<mudbox::Geometry*>(s.ReadNodeReference());
-}
-
+// Record items, written or read as the stream's storing flag says. A read that runs
+// past the end fills zeros and marks the stream failed.
 template <class T>
 void serializeBytes(mudbox::Stream& s, T& tValue) {
     if (s.IsStoring())

@@ -1,6 +1,7 @@
 // An operation that adds one new geometry to the scene: apply adds it, puts its pivot
 // at its world-space centre and makes it active; revert takes it out again (it stays
-// alive for a later apply). Record: the target as a node reference, then the state.
+// alive for a later apply). Record: the target as a node reference, then the state; a
+// record without a target (or damaged, see common/operationframe.h) is inert.
 #pragma once
 
 #include "common/errorbox.h"
@@ -23,10 +24,12 @@ public:
         return this->handToHost();
     }
 
-    void Serialize(mudbox::Stream& s) override {
-        serializeGeometry(s, target);
+    void serializeRecord(mudbox::Stream& s) {
+        this->serializeGeometry(s, target);
         serializeBytes(s, this->state);
     }
+    // addToScene never records a null target.
+    bool isRecordSound() const { return target != nullptr; }
 
     void doIt() {
         if (!target) return;  // a record whose reference did not resolve

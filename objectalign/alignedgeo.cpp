@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/errorbox.h"
+#include "common/vectorhelpers.h"
 
 ORVANTA_REGISTER_OPERATION(AlignedGeo);
 
@@ -57,7 +58,7 @@ template <class F>
 void AlignedGeo::placeRecorded(F fPosition) {
     mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
     const unsigned int n = pScene->GeometryCount();
-    // A record read back may hold fewer positions than ids; those ids stay unmoved.
+    // Never read past the positions held, whatever the lists hold.
     const std::size_t iCount = std::min(geometryIds.ItemCount(), oldPositions.ItemCount());
     for (std::size_t i = 0; i < iCount; ++i) {
         for (unsigned int j = 0; j < n; ++j) {
@@ -75,11 +76,21 @@ void AlignedGeo::undoIt() {
     placeRecorded([this](std::size_t i) { return oldPositions[i]; });
 }
 
-void AlignedGeo::Serialize(mudbox::Stream& s) {
+void AlignedGeo::serializeRecord(mudbox::Stream& s) {
     serializeList(s, geometryIds);
     serializeList(s, oldPositions);
     serializeBytes(s, targetPosition.x);
     serializeBytes(s, targetPosition.y);
     serializeBytes(s, targetPosition.z);
     serializeBytes(s, state);
+}
+
+bool AlignedGeo::isRecordSound() const {
+    if (geometryIds.ItemCount() != oldPositions.ItemCount() || !isFiniteVector(targetPosition)) return false;
+    // 0 is the null reference: no node carries it.
+    for (int iId : geometryIds)
+        if (iId == 0) return false;
+    for (const mudbox::Vector& v : oldPositions)
+        if (!isFiniteVector(v)) return false;
+    return true;
 }

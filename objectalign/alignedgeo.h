@@ -10,8 +10,9 @@
 // for one made by the factory).
 //
 // Guarantees: entry i of oldPositions belongs to entry i of geometryIds; apply and
-// revert never read a position beyond those recorded, also for a record read back
-// with fewer positions than ids (the ids without a position are left alone).
+// revert never read a position beyond those recorded. A record read back with lists
+// of unequal lengths, a node id of 0, or a position or target that is not finite is
+// inert, as is one whose reading failed (common/operationframe.h).
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,8 @@ public:
     // runs then.
     bool alignToTarget(mudbox::Store<int> aIds, mudbox::Vector vTarget, AlignType eAxis);
 
-    void Serialize(mudbox::Stream& s) override;
+    void serializeRecord(mudbox::Stream& s);
+    bool isRecordSound() const;
 
     void doIt();
     void undoIt();

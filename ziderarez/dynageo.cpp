@@ -4,6 +4,7 @@
 
 #include "common/errorbox.h"
 #include "common/meshhelpers.h"
+#include "common/vectorhelpers.h"
 
 ORVANTA_REGISTER_OPERATION(DynaGeo);
 
@@ -33,25 +34,39 @@ bool DynaGeo::addToScene(mudbox::Geometry* pTarget, mudbox::Vector vTargetPositi
     return addToScene(pTarget, vTargetPosition, pSourceA, nullptr, bReplace);
 }
 
-void DynaGeo::Serialize(mudbox::Stream& s) {
+void DynaGeo::serializeRecord(mudbox::Stream& s) {
+    if (!s.IsStoring()) m_bKnowsBefore = false;  // what the record held before is not this scene's
     serializeGeometry(s, target);
     serializeBytes(s, targetPosition);
     serializeGeometry(s, sourceA);
     serializeBytes(s, sourceACenter);
     serializeGeometry(s, sourceB);
     serializeBytes(s, sourceBCenter);
-    // One byte, read as any non-zero value meaning true: a stream may carry a byte
-    // that is no valid bool.
     std::uint8_t iReplace = replaceSource ? 1 : 0;
     serializeBytes(s, iReplace);
+    if (iReplace > 1) markRecordDamaged();  // no bool is stored as that
     replaceSource = iReplace != 0;
     serializeBytes(s, state);
+}
+
+bool DynaGeo::isRecordSound() const {
+    return target && sourceA && target != sourceA && target != sourceB && isFiniteVector(targetPosition) &&
+           isFiniteVector(sourceACenter) && isFiniteVector(sourceBCenter);
 }
 
 void DynaGeo::doIt() {
     if (!target) return;  // nothing to put in the sources' place: leave them be
     mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
     mudbox::Geometry* aSources[2] = {sourceA, sourceB};
+    for (int i = 0; i < 2; ++i) {
+        mudbox::Geometry* pSource = aSources[i];
+        if (!pSource) continue;
+        m_aBefore[i].bInScene = pScene->Contains(pSource);
+        m_aBefore[i].vPosition = pSource->Transformation()->Position();
+        m_aBefore[i].bVisible = pSource->IsVisible();
+        m_aBefore[i].bLocked = pSource->IsLocked();
+    }
+    m_bKnowsBefore = true;
     for (mudbox::Geometry* pSource : aSources) {
         if (!pSource) continue;
         if (replaceSource) {
@@ -75,7 +90,13 @@ void DynaGeo::undoIt() {
     for (int i = 0; i < 2; ++i) {
         mudbox::Geometry* pSource = aSources[i];
         if (!pSource) continue;
-        if (replaceSource) {
+        if (m_bKnowsBefore) {
+            const SourceState& cBefore = m_aBefore[i];
+            if (replaceSource && cBefore.bInScene) pScene->AddGeometry(pSource, false);
+            pSource->Transformation()->SetPosition(cBefore.vPosition);
+            pSource->SetVisible(cBefore.bVisible);
+            pSource->SetLocked(cBefore.bLocked);
+        } else if (replaceSource) {
             pScene->AddGeometry(pSource, false);
             pSource->Transformation()->SetPosition(aCenters[i]);
         } else {

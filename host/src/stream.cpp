@@ -7,7 +7,7 @@
 namespace mudbox {
 
 Stream::Stream(QByteArray* pBuffer, bool bStoring)
-    : m_pBuffer(pBuffer), m_bStoring(bStoring), m_bFailed(pBuffer == nullptr), m_iPosition(0) {}
+    : m_pBuffer(pBuffer), m_bStoring(bStoring), m_bFailed(pBuffer == nullptr), m_iPosition(0), m_iUnresolved(0) {}
 
 void Stream::Write(const void* pData, unsigned int iSize) {
     if (!m_bStoring || !m_pBuffer) {
@@ -52,7 +52,10 @@ void Stream::WriteNodeReference(const Node* pNode) {
 Node* Stream::ReadNodeReference() {
     std::uint32_t iID = 0;
     Read(&iID, 4);
-    return iID ? Node::ByID(iID) : nullptr;
+    if (!iID) return nullptr;
+    Node* pNode = Node::ByID(iID);
+    if (!pNode) ++m_iUnresolved;
+    return pNode;
 }
 
 void Stream::NoteList(const char* sName, unsigned int iSize, unsigned int iElementSize) {

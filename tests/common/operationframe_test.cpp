@@ -7,12 +7,14 @@
 #include <mudbox/builders.h>
 #include <mudbox/mudbox.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "common/operationframe.h"
 #include "common/errorbox.h"
 #include "common/toolwindow.h"
 #include "support/hosttest.h"
+#include "support/recorddamage.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ public:
     }
     void undoIt() { ++reverted; }
 
-    void Serialize(mudbox::Stream& s) override {
+    void serializeRecord(mudbox::Stream& s) {
         serializeGeometry(s, first);
         serializeGeometry(s, second);
         serializeBytes(s, centre);
@@ -202,10 +204,67 @@ TEST_F(OperationFrameTest, ReferenceToANodeThatIsNoGeometryReadsAsNull) {
         mudbox::Stream s(&aBytes, true);
         s.WriteNodeReference(pGeometry->CurrentLevel());  // a mesh, not a geometry
     }
-    mudbox::Geometry* pRead = pGeometry;
+    ProbeGeo cRead;
+    cRead.first = pGeometry;
     mudbox::Stream s(&aBytes, false);
-    serializeGeometry(s, pRead);
-    EXPECT_EQ(pRead, nullptr);
+    cRead.Serialize(s);
+    EXPECT_EQ(cRead.first, nullptr);
+}
+
+// The frame's own judgement of a record read back: a failed read, a reference to a node
+// that is gone or is no geometry, or a state other than 0, 1, 2 leaves the operation
+// inert (neither apply nor revert runs, the state stays); null references and any
+// value the class accepts do not.
+TEST_F(OperationFrameTest, DamagedRecordLeavesTheOperationInert) {
+    mudbox::Geometry* pGeometry = addBox("source");
+    ProbeGeo cOut;
+    cOut.first = pGeometry;
+    cOut.second = nullptr;
+    cOut.centre = mudbox::Vector(std::numeric_limits<float>::quiet_NaN(), 0, 0);  // the probe takes any value
+    for (int i : {7, 11}) cOut.ids.Add(i);
+    const std::uint32_t iGone = goneNodeId();
+    const std::uint32_t iCamera = scene()->ActiveCamera()->ID();
+
+    for (std::int32_t iState : {0, 1, 2}) {
+        SCOPED_TRACE(iState);
+        cOut.state = iState;
+        const QByteArray aGood = storedRecord(cOut);
+        ASSERT_EQ(aGood.size(), 4 + 4 + 12 + 1 + 4 + (4 + 2 * 4) + 4);
+        std::vector<DamagedRecord> aDamaged = cutRecords(aGood, {0, 4, 8, 20, 21, 25, 29, 33, 37});
+        const std::vector<DamagedRecord> aStates = badStateRecords(aGood);
+        aDamaged.insert(aDamaged.end(), aStates.begin(), aStates.end());
+        aDamaged.push_back({"first gone", withValueAt(aGood, 0, iGone)});
+        aDamaged.push_back({"second a camera", withValueAt(aGood, 4, iCamera)});
+        aDamaged.push_back({"list count beyond the record", withValueAt(aGood, 25, std::uint32_t(4))});
+        aDamaged.push_back({"list count huge", withValueAt(aGood, 25, std::uint32_t(0xFFFFFFFFu))});
+        for (const DamagedRecord& d : aDamaged) {
+            SCOPED_TRACE(d.sWhat.toStdString());
+            ProbeGeo cIn;
+            QByteArray aBytes = d.aRecord;
+            mudbox::Stream s(&aBytes, false);
+            cIn.Serialize(s);
+            EXPECT_TRUE(cIn.isInert());
+            const std::int32_t iRead = cIn.state;
+            const int iRedraws = redraws();
+            for (int i = 0; i < 3; ++i) EXPECT_TRUE(cIn.ExecuteAndInvert());
+            EXPECT_EQ(cIn.applied + cIn.reverted, 0);
+            EXPECT_EQ(cIn.state, iRead);
+            EXPECT_EQ(redraws(), iRedraws + 3);  // the viewport is still redrawn
+        }
+
+        // The good record is live, and a sound read after a damaged one makes it so again.
+        ProbeGeo cIn;
+        QByteArray aCut = aGood.left(10);
+        mudbox::Stream sCut(&aCut, false);
+        cIn.Serialize(sCut);
+        ASSERT_TRUE(cIn.isInert());
+        QByteArray aBytes = aGood;
+        mudbox::Stream s(&aBytes, false);
+        cIn.Serialize(s);
+        EXPECT_FALSE(cIn.isInert());
+        EXPECT_TRUE(cIn.ExecuteAndInvert());
+        EXPECT_EQ(cIn.applied + cIn.reverted, 1);
+    }
 }
 
 TEST_F(OperationFrameTest, HandedOperationIsAppliedAndOwnedByTheHost) {

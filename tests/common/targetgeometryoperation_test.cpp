@@ -10,6 +10,7 @@
 
 #include "common/targetgeometryoperation.h"
 #include "support/hosttest.h"
+#include "support/recorddamage.h"
 
 namespace {
 
@@ -97,4 +98,8 @@ TEST_F(TargetGeometryOperationTest, RecordIsTheTargetThenTheState) {
     cUnresolved.ExecuteAndInvert();
     EXPECT_EQ(cUnresolved.state, 2);
     EXPECT_EQ(scene()->GeometryCount(), 1u);
+}
+
+TEST_F(TargetGeometryOperationTest, DamagedRecordsLeaveTheSceneAlone) {
+    expectTargetRecordDamageInert<ProbeTargetGeo>("ProbeTargetGeo", offCentreBox());
 }

@@ -19,6 +19,7 @@
 #include "common/operationframe.h"
 #include "curvesweep/curvesweep.h"
 #include "curvesweep/sweepgeo.h"
+#include "support/recorddamage.h"
 #include "support/windowtest.h"
 
 using mudbox::Vector;
@@ -281,6 +282,14 @@ TEST_F(SweepCurve, SweepGeoRecordIsTheTargetReferenceThenTheState) {
     pRead->Serialize(s);
     EXPECT_EQ(pRead->target, nullptr);
     EXPECT_EQ(pRead->state, 1);
+}
+
+// A damaged SweepGeo record (cut, bad state, a target that is gone, no geometry or
+// missing) neither adds nor takes away the geometry.
+TEST_F(SweepCurve, DamagedSweepGeoRecordsLeaveTheSceneAlone) {
+    mudbox::Geometry* g = builders::MakeGeometry(builders::BoxMesh(Vector(1, 1, 1), 1, builders::Faces::Quads),
+                                                 QStringLiteral("SweepMesh"), Vector(2, 0, 0));
+    expectTargetRecordDamageInert<SweepGeo>("SweepGeo", g);
 }
 
 TEST_F(SweepCurve, SweepGeoWithoutTargetShowsItsBoxAndRunsNothing) {

@@ -139,7 +139,9 @@ TEST_F(HostTest, StreamRoundTripWithReferences) {
     EXPECT_EQ(iRead, 7);
     EXPECT_EQ(in.ReadNodeReference(), live);
     EXPECT_EQ(in.ReadNodeReference(), nullptr);
+    EXPECT_EQ(in.UnresolvedReferenceCount(), 0u);  // a null reference resolves to null
     EXPECT_EQ(in.ReadNodeReference(), nullptr);  // deleted since
+    EXPECT_EQ(in.UnresolvedReferenceCount(), 1u);
     mudbox::Store<Vector> aBack;
     mudbox::Store<int> aEmptyBack;
     aEmptyBack.Add(5);

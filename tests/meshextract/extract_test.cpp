@@ -16,6 +16,7 @@
 #include "meshextract/extractedgeo.h"
 #include "meshextract/meshextract.h"
 #include "support/hosttest.h"
+#include "support/recorddamage.h"
 
 namespace {
 
@@ -424,6 +425,14 @@ TEST_F(Extract, OperationIsRegisteredAndKeepsTheTargetRecord) {
     cNoTarget.Serialize(cLevelIn);
     EXPECT_EQ(cNoTarget.target, nullptr);
     EXPECT_EQ(cNoTarget.state, 1);
+}
+
+// A damaged ExtractedGeo record (cut, bad state, a target that is gone, no geometry
+// or missing) neither adds nor takes away the geometry.
+TEST_F(Extract, DamagedOperationRecordsLeaveTheSceneAlone) {
+    mudbox::Geometry* g = mb::MakeGeometry(mb::BoxMesh(mudbox::Vector(1, 1, 1), 1, mb::Faces::Quads),
+                                           QStringLiteral("ExtractedMesh"), mudbox::Vector(0, 3, 0));
+    expectTargetRecordDamageInert<ExtractedGeo>("ExtractedGeo", g);
 }
 
 TEST_F(Extract, OperationWithoutGeometryShowsItsMessage) {

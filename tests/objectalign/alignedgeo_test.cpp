@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "aligntest.h"
+#include "support/recorddamage.h"
 #include "objectalign/alignedgeo.h"
 
 using mudbox::Vector;
@@ -179,38 +180,41 @@ TEST_F(AlignedGeoTest, RecordOfTwoIdsByteForByteAndReadBackIntoFactoryObject) {
     delete pRead;
 }
 
-// A record with fewer positions than ids (written elsewhere, or damaged) must never
-// make apply or revert read past the positions it holds.
-TEST_F(AlignedGeoTest, ShortRecordMovesOnlyIdsThatHaveAPosition) {
+// Whatever a damaged record holds, the operation read from it moves nothing: cut at any
+// field, lists of unequal lengths or a count beyond the record, the null id, a
+// position or target that is not finite, a state other than 0, 1, 2. Apply and revert
+// never read past the positions held either.
+TEST_F(AlignedGeoTest, DamagedRecordsMoveNothing) {
     mudbox::Geometry* a = addObject("A", Vector(1, 2, 3));
     mudbox::Geometry* b = addObject("B", Vector(4, 5, 6));
-    for (std::uint32_t iPositions : {1u, 0u}) {
-        SCOPED_TRACE(iPositions);
-        a->Transformation()->SetPosition(Vector(1, 2, 3));
-        b->Transformation()->SetPosition(Vector(4, 5, 6));
+    auto record = [&](std::initializer_list<int> aIds, std::initializer_list<Vector> aPositions, std::int32_t iState) {
         QByteArray buf;
-        append(buf, std::uint32_t(2));
-        append(buf, std::int32_t(idOf(a)));
-        append(buf, std::int32_t(idOf(b)));
-        append(buf, iPositions);
-        if (iPositions) append(buf, Vector(-1, -2, -3));
+        append(buf, std::uint32_t(aIds.size()));
+        for (int i : aIds) append(buf, std::int32_t(i));
+        append(buf, std::uint32_t(aPositions.size()));
+        for (const Vector& v : aPositions) append(buf, v);
         append(buf, Vector(7, 8, 9));
-        append(buf, std::int32_t(2));
+        append(buf, iState);
+        return buf;
+    };
+    auto now = [] { return SceneSnapshot::now(); };
 
-        std::unique_ptr<AlignedGeo> pRead(dynamic_cast<AlignedGeo*>(mudbox::ClassDesc::CreateInstance("AlignedGeo")));
-        ASSERT_NE(pRead, nullptr);
-        mudbox::Stream in(&buf, false);
-        pRead->Serialize(in);
-        ASSERT_FALSE(in.IsFailed());
-        ASSERT_EQ(pRead->oldPositions.ItemCount(), iPositions);
-
-        EXPECT_TRUE(pRead->ExecuteAndInvert());  // state 2: apply
-        EXPECT_EQ(position(a), iPositions ? Vector(7, 8, 9) : Vector(1, 2, 3));
-        EXPECT_EQ(position(b), Vector(4, 5, 6));
-        EXPECT_TRUE(pRead->ExecuteAndInvert());  // revert
-        EXPECT_EQ(position(a), iPositions ? Vector(-1, -2, -3) : Vector(1, 2, 3));
-        EXPECT_EQ(position(b), Vector(4, 5, 6));
+    std::vector<DamagedRecord> aDamaged;
+    for (std::int32_t iState : {2, 1}) {
+        const QByteArray aGood = record({idOf(a), idOf(b)}, {Vector(-1, -2, -3), Vector(0, 0, 1)}, iState);
+        ASSERT_EQ(aGood.size(), 56);
+        if (iState == 2) expectGoodRecordLive<AlignedGeo>("AlignedGeo", aGood, now);
+        for (const auto& v : {cutRecords(aGood, {0, 4, 8, 12, 16, 28, 40, 44, 48, 52}), badStateRecords(aGood),
+                              nonFiniteRecords(aGood, {16, 20, 24, 28, 32, 36, 40, 44, 48})})
+            aDamaged.insert(aDamaged.end(), v.begin(), v.end());
+        aDamaged.push_back({"one position for two ids", record({idOf(a), idOf(b)}, {Vector(-1, -2, -3)}, iState)});
+        aDamaged.push_back({"no position for two ids", record({idOf(a), idOf(b)}, {}, iState)});
+        aDamaged.push_back({"two positions for one id", record({idOf(a)}, {Vector(-1, -2, -3), Vector()}, iState)});
+        aDamaged.push_back({"the null id", record({0, idOf(b)}, {Vector(-1, -2, -3), Vector()}, iState)});
+        aDamaged.push_back({"id count huge", withValueAt(aGood, 0, std::uint32_t(0xFFFFFFFFu))});
+        aDamaged.push_back({"position count beyond", withValueAt(aGood, 12, std::uint32_t(4))});
     }
+    expectEveryDamageInert<AlignedGeo>("AlignedGeo", aDamaged, now);
 }
 
 }  // namespace

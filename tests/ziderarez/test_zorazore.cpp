@@ -108,8 +108,8 @@ TEST_F(ZoraZoreTest, TriangleObjectBecomesQuads) {
     EXPECT_TRUE(builders::IsClosedAndConsistent(m));
 }
 
-// Replace mode: the source leaves; undo brings it back at its world-space vertex centre
-// (not where it stood), redo takes it out again.
+// Replace mode: the source leaves; undo brings it back where it stood (not at its
+// world-space vertex centre, which lies elsewhere), redo takes it out again.
 TEST_F(ZoraZoreTest, ReplaceModeUndoesAndRedoes) {
     const Vector vPlace(30, -10, 5), vOffset(4, 0, 0);
     Geometry* pSource = ball(6.0f, vPlace, builders::Faces::Quads, "Ball");
@@ -118,8 +118,6 @@ TEST_F(ZoraZoreTest, ReplaceModeUndoesAndRedoes) {
         pLevel->SetVertexPosition(i, pLevel->VertexPosition(i) + vOffset);
     pLevel->RecalculateAdjacency();
     pLevel->RecalculateNormals();
-    const Vector vCentre = meanOf(worldPoints(*pSource));
-
     zoraZore(4, true);
     ASSERT_EQ(scene()->GeometryCount(), 1u);
     Geometry* pResult = scene()->Geometry(0);
@@ -131,9 +129,7 @@ TEST_F(ZoraZoreTest, ReplaceModeUndoesAndRedoes) {
     ASSERT_TRUE(scene()->Contains(pSource));
     EXPECT_EQ(scene()->GeometryCount(), 1u);
     EXPECT_EQ(scene()->ActiveGeometry(), pSource);
-    const Vector vBack = pSource->Transformation()->Position();
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(vBack[k], vCentre[k], 1e-4) << k;
-    EXPECT_NEAR((vBack - vPlace).Length(), vOffset.Length(), 1e-3);
+    EXPECT_EQ(pSource->Transformation()->Position(), vPlace);
 
     ASSERT_TRUE(kernel()->Redo());
     EXPECT_FALSE(scene()->Contains(pSource));

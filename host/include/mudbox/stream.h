@@ -28,6 +28,9 @@ public:
     Node* ReadNodeReference();
 
     bool IsFailed() const { return m_bFailed; }
+    // How many node references read so far named a node that no longer lives (each
+    // read as null), so a reader can tell them from null references.
+    unsigned int UnresolvedReferenceCount() const { return m_iUnresolved; }
     unsigned int Position() const { return m_iPosition; }
     unsigned int Remaining() const;
 
@@ -46,6 +49,7 @@ private:
     bool m_bStoring;
     bool m_bFailed;
     unsigned int m_iPosition;
+    unsigned int m_iUnresolved;
     QList<ListNote> m_aNotes;
 };
 
