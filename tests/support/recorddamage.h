@@ -109,8 +109,8 @@ inline std::uint32_t goneNodeId() {
     return p->ID();
 }
 
-// Reads each damaged record into a new object of class sClass and runs it twice; the
-// scene (as fSnapshot sees it) and the state must stay as they were.
+// Reads each damaged record into a new object of class sClass and runs it twice; after
+// each run the scene (as fSnapshot sees it) and the state must be as they were.
 template <class Op, class Snapshot>
 void expectEveryDamageInert(const char* sClass, const std::vector<DamagedRecord>& aDamaged, Snapshot fSnapshot) {
     for (const DamagedRecord& d : aDamaged) {
@@ -123,9 +123,11 @@ void expectEveryDamageInert(const char* sClass, const std::vector<DamagedRecord>
         pOp->Serialize(s);
         const std::int32_t iState = pOp->state;
         const auto cBefore = fSnapshot();
-        for (int i = 0; i < 2; ++i) EXPECT_TRUE(pOp->ExecuteAndInvert());
-        EXPECT_TRUE(fSnapshot() == cBefore);
-        EXPECT_EQ(pOp->state, iState);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(pOp->ExecuteAndInvert());
+            EXPECT_TRUE(fSnapshot() == cBefore) << "run " << i;
+            EXPECT_EQ(pOp->state, iState) << "run " << i;
+        }
     }
 }
 

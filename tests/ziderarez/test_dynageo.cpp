@@ -2,8 +2,8 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <functional>
+#include <memory>
 
 #include <mudbox/builders.h>
 
