@@ -127,7 +127,7 @@ TEST(SweepPoints, CurvesWithoutLengthGiveNoEvenPoints) {
     EXPECT_EQ(sweep({Vector(1, 2, 3)}, {kUp}, true, SweepDistribution::Even).ItemCount(), 0u);
 }
 
-TEST(SweepPoints, RepeatedControlPointsKeepEveryValueFiniteAndEveryEndNormalAcross) {
+TEST(SweepPoints, RepeatedControlPointsKeepEveryValueFiniteAndAddNoEvenPoint) {
     const Vector n(0.6f, 0.8f, 0);
     const QList<Vector> aPoints = {Vector(0, 0, 0), Vector(0, 0, 0), Vector(4, 0, 0), Vector(4, 0, 0)};
     for (auto eDistribution : {SweepDistribution::Even, SweepDistribution::CurvePoints}) {
@@ -141,10 +141,17 @@ TEST(SweepPoints, RepeatedControlPointsKeepEveryValueFiniteAndEveryEndNormalAcro
         EXPECT_EQ(a.Last().position, Vector(4, 0, 0));
         EXPECT_FLOAT_EQ(a.Last().distance, 4.0f);
     }
-    // Under "Even" both ends lean on the chord that has a length.
+    // Under "Even" the start leans on the chord that has a length, and the repeats add
+    // no point: the samples stand where they stand without them, the last on the end.
     auto a = sweep(aPoints, repeat(n, 4), false, SweepDistribution::Even, 50);
     expectNear(a[0].normal, Vector(0, 0.8f, 0), 1e-6f);
-    expectNear(a.Last().normal, Vector(0, 0.8f, 0), 1e-6f);
+    auto b = sweep({Vector(0, 0, 0), Vector(4, 0, 0)}, repeat(n, 2), false, SweepDistribution::Even, 50);
+    ASSERT_EQ(a.ItemCount(), b.ItemCount());
+    for (unsigned int i = 0; i < a.ItemCount(); ++i) {
+        EXPECT_EQ(a[i].position, b[i].position) << i;
+        EXPECT_EQ(a[i].distance, b[i].distance) << i;
+    }
+    EXPECT_EQ(a.Last().normal, n);
 }
 
 TEST(SweepPoints, EvenAlwaysEndsOnTheCurvesEnd) {
