@@ -250,7 +250,10 @@ void CurveSweep::sweepCurve() {
 
     mudbox::Store<mudbox::Vector> aVertices("Vector");
     mudbox::Store<FaceCornerInfo> aFaces("FaceCornerInfo");
-    getTubeMesh(aPoints, bClosed, cSettings, aVertices, aFaces);
+    if (!getTubeMesh(aPoints, bClosed, cSettings, aVertices, aFaces)) {
+        showErrorBox(getMemoryMessage());  // more vertices than 32-bit corners can number
+        return;
+    }
     aPoints.Clear();
     // Coordinates near the float limits can overflow on the way to the rings.
     for (const mudbox::Vector& v : aVertices) {

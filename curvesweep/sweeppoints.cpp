@@ -27,14 +27,22 @@ Vector getProjectedNormal(const Vector& d, const Vector& vNormal) {
 // would lie on one spot or run out and back along one line.
 const int kClosedSegments = 3;
 
-// Even spacings on a curve of a positive, finite length: the step is 100 / density,
-// at most the whole length.
-int getEvenSegmentCount(float fLength, bool bClosed, int iDensity) {
+// The length of a curve (positive, finite) over its step, 100 / density at most the
+// whole length: the spacings the density asks for, before truncation.
+float getEvenQuotient(float fLength, int iDensity) {
     float fStep = 100.0f / static_cast<float>(std::clamp(iDensity, 1, 100));
     if (!(fStep < fLength)) fStep = fLength;
-    const float fQuotient = fLength / fStep;
+    return fLength / fStep;
+}
+
+// A quotient that 32 bits cannot count walks one spacing.
+bool isCountable(float fQuotient) { return std::isfinite(fQuotient) && fQuotient < 2147483648.0f; }
+
+// Even spacings on a curve of a positive, finite length.
+int getEvenSegmentCount(float fLength, bool bClosed, int iDensity) {
+    const float fQuotient = getEvenQuotient(fLength, iDensity);
     int iSegments = 1;
-    if (std::isfinite(fQuotient) && fQuotient < 2147483648.0f) iSegments = static_cast<int>(fQuotient);
+    if (isCountable(fQuotient)) iSegments = static_cast<int>(fQuotient);
     if (iSegments < 2) iSegments = 1;
     if (bClosed && iSegments < kClosedSegments) iSegments = kClosedSegments;
     return iSegments;
@@ -59,6 +67,13 @@ std::uint64_t getSweepPointCount(std::size_t iControlCount, float fLength, bool 
     const std::uint64_t iRaw = static_cast<std::uint64_t>(iControlCount) + (bClosed && iControlCount > 0 ? 1u : 0u);
     if (eDistribution == SweepDistribution::CurvePoints) return iRaw;
     if (!hasEvenSpacing(static_cast<std::size_t>(iRaw), fLength)) return 0;
+    // A density that asks for more spacings than 32 bits count is walked as one spacing,
+    // a tube that would not follow the curve: the count is then what was asked for, so
+    // that the sweep is refused as the work it asks for.
+    const float fQuotient = getEvenQuotient(fLength, iDensity);
+    if (!isCountable(fQuotient))
+        return fQuotient < static_cast<float>(kMostSweepPoints) ? static_cast<std::uint64_t>(fQuotient)
+                                                                : kMostSweepPoints;
     // The first point and one per spacing (the end point stands in for a spacing that
     // rounding leaves short).
     return static_cast<std::uint64_t>(getEvenSegmentCount(fLength, bClosed, iDensity)) + 1u;

@@ -44,9 +44,15 @@ mudbox::Store<SweepPoint> getSweepPointList(const mudbox::Store<mudbox::Vector>&
 // the sum overflows.
 float getCurveLength(const mudbox::Store<mudbox::Vector>& aPositions, bool bClosed);
 
+// Counts of sweep points stop here, far beyond what any machine holds.
+const std::uint64_t kMostSweepPoints = std::uint64_t(1) << 40;
+
 // An upper bound of the number of points getSweepPointList gives for iControlCount
 // control points whose polyline is fLength long (getCurveLength), known before any
-// point is made so that the cost of a sweep can be checked first.
+// point is made so that the cost of a sweep can be checked first. Where the density
+// asks for more spacings than 32 bits count (the list then walks a single spacing, a
+// tube that does not follow the curve), it is the count asked for, at most
+// kMostSweepPoints: the work to refuse.
 std::uint64_t getSweepPointCount(std::size_t iControlCount, float fLength, bool bClosed,
                                  SweepDistribution eDistribution, int iDensity);
 

@@ -81,7 +81,8 @@ int getEvenSides(int iSides) {
 TubeSize getTubeSize(std::uint64_t iPoints, bool bClosed, const TubeSettings& cSettings) {
     const std::uint64_t S = static_cast<std::uint64_t>(getEvenSides(cSettings.sides));
     const std::uint64_t D = static_cast<std::uint64_t>(std::max(1, cSettings.capDivisions));
-    const std::uint64_t n = std::max<std::uint64_t>(iPoints, 2u);
+    // Counts this large are refused anyway; the bound keeps the products below from wrapping.
+    const std::uint64_t n = std::clamp<std::uint64_t>(iPoints, 2u, std::uint64_t(1) << 31);
     TubeSize c{n * S, (n - 1) * S};
     if (bClosed) {
         c.faces += S;

@@ -399,10 +399,11 @@ TEST_F(SweepCurve, WorkBeyondTheMemoryIsRefusedBeforeItStarts) {
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // A straight curve 1e7 long at density 100: ten million rings, gigabytes of mesh.
-    auto press = [this](int iSides) {
+    // A curve 2e7 long at density 100: twenty million rings, gigabytes of mesh.
+    auto press = [this](float fLength, int iSides) {
         builders::AddGeometry(builders::BoxMesh(Vector(1, 1, 1), 1, builders::Faces::Quads), QStringLiteral("Box"));
-        builders::AddMeshCurve({Vector(0, 0, 0), Vector(1e7f, 0, 0)}, repeat(kUp, 2), false);
+        builders::AddMeshCurve({Vector(0, 0, 0), Vector(fLength, 0, 0), Vector(fLength, 0, fLength)}, repeat(kUp, 3),
+                               false);
         child<QSlider>("sldr_div_density")->setValue(100);
         child<QSpinBox>("spin_sides")->setValue(iSides);
         const SceneState before = SceneState::now();
@@ -420,9 +421,10 @@ TEST_F(SweepCurve, WorkBeyondTheMemoryIsRefusedBeforeItStarts) {
         std::fprintf(stderr, "%s %s\n", bSound ? "scene-unchanged" : "scene-changed", bEarly ? "early" : "late");
         std::_Exit(0);
     };
-    EXPECT_EXIT(press(8), ::testing::ExitedWithCode(0), "scene-unchanged early");
-    // 100 sides: more vertices than 32-bit corners can number.
-    EXPECT_EXIT(press(100), ::testing::ExitedWithCode(0), "scene-unchanged early");
+    EXPECT_EXIT(press(1e7f, 8), ::testing::ExitedWithCode(0), "scene-unchanged early");
+    // More vertices than 32-bit corners can number; more spacings than 32 bits count.
+    EXPECT_EXIT(press(1e9f, 100), ::testing::ExitedWithCode(0), "scene-unchanged early");
+    EXPECT_EXIT(press(1e12f, 8), ::testing::ExitedWithCode(0), "scene-unchanged early");
 }
 
 TEST_F(SweepCurve, RandomCurvesGiveClosedOutwardTubesWithEveryRingOpen) {

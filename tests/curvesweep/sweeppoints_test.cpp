@@ -283,6 +283,11 @@ TEST(SweepPoints, CurveLengthIsTheWalksLengthAndOverflowsToInfinity) {
     EXPECT_EQ(getSweepPointCount(2, INFINITY, false, SweepDistribution::CurvePoints, 50), 2u);
     EXPECT_EQ(getSweepPointCount(5, 17.0f, true, SweepDistribution::CurvePoints, 50), 6u);
     EXPECT_EQ(getSweepPointCount(2, 1e7f, false, SweepDistribution::Even, 100), 10000001u);
+    // Spacings beyond 32 bits are walked as one, but counted as asked for.
+    EXPECT_EQ(sweep({Vector(), Vector(3e9f, 0, 0)}, repeat(kUp, 2), false, SweepDistribution::Even, 100).ItemCount(),
+              2u);
+    EXPECT_EQ(getSweepPointCount(2, 3e9f, false, SweepDistribution::Even, 100), 3000000000u);
+    EXPECT_EQ(getSweepPointCount(2, 3e30f, false, SweepDistribution::Even, 100), kMostSweepPoints);
 }
 
 TEST(SweepPoints, PositionsOnOneLineAreToldFromALoop) {
