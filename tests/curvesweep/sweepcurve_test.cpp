@@ -521,6 +521,18 @@ TEST_F(SweepCurve, RandomCurvesGiveClosedOutwardTubesWithEveryRingOpen) {
     }
 }
 
+TEST_F(SweepCurve, WorkNoMachineHoldsIsRefusedFromItsCounts) {
+    // A density of a spacing a unit on a curve 2e12 long asks for more rings than 32
+    // bits count (which the walk would take as one spacing, cutting the bend).
+    builders::AddGeometry(builders::BoxMesh(Vector(1, 1, 1), 1, builders::Faces::Quads), QStringLiteral("Box"));
+    builders::AddMeshCurve({Vector(0, 0, 0), Vector(1e12f, 0, 0), Vector(1e12f, 0, 1e12f)}, repeat(kUp, 3), false);
+    child<QSlider>("sldr_div_density")->setValue(100);
+    const SceneState before = SceneState::now();
+    press();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Not enough memory to complete this action.")});
+    EXPECT_TRUE(SceneState::now() == before);
+}
+
 // ---- SweepGeo
 
 TEST_F(SweepCurve, SweepGeoAppliesRevertsAndAppliesAgain) {
