@@ -43,6 +43,10 @@ bool isTubeIndexable(const TubeSize& cSize);
 // (quads cannot close a cap around an odd ring). Where two points share one place, the
 // ring takes the direction of the nearest chord that has a length.
 //
+// The tube is closed and consistently wound. Its volume is positive, except where the
+// points turn back by more than a right angle from one ring to the next while the
+// radius grows a lot: the band between the two rings then twists through the curve.
+//
 // Returns false, leaving the lists alone, for fewer than two points or a tube that is
 // not isTubeIndexable.
 bool getTubeMesh(const mudbox::Store<SweepPoint>& aPoints, bool bClosed, const TubeSettings& cSettings,
