@@ -1,11 +1,16 @@
 #include "curvesweep/curvesweep.h"
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "common/errorbox.h"
 #include "common/hostmesh.h"
+#include "common/memorybudget.h"
+#include "common/meshhelpers.h"
 #include "common/operationframe.h"
 #include "common/toolwindow.h"
+#include "common/vectorhelpers.h"
 #include "curvesweep/sweepgeo.h"
 #include "curvesweep/tubebuilder.h"
 #include "ui_curvesweepform.h"
@@ -17,6 +22,35 @@ void showCurveSweep() { showToolWindow(CurveSweep::sCurveSweep); }
 namespace {
 
 const char* const kSelectCurve = "Please select 1 mesh curve.";
+const char* const kTooShort = "The curve is too short to sweep.";
+const char* const kTooLarge = "The curve is too large to sweep.";
+const char* const kNotFinite = "Some curve points have invalid positions or normals.";
+
+void readControlPoints(const mudbox::MudboxCurve& cCurve, mudbox::Store<mudbox::Vector>& aPositions,
+                       mudbox::Store<mudbox::Vector>& aNormals) {
+    const unsigned int n = cCurve.ControlPointCount();
+    aPositions.Reserve(n);
+    aNormals.Reserve(n);
+    for (unsigned int i = 0; i < n; ++i) {
+        aPositions.Add(cCurve.ControlPointPosition(i));
+        aNormals.Add(cCurve.ControlPointSurfacePoint(i).WorldNormal());
+    }
+}
+
+// Bytes a sweep holds at its peak: the control points and their raw copy, the sweep
+// points and ring tangents, the vertex and face lists, and the host mesh built from
+// them with the scratch of its two post-build updates. The host's share is rounded up
+// from what its quad mesh keeps per vertex (position, flag, packed normal) and per face
+// (corners, flag, neighbours), with room for that scratch; the whole comes out about a
+// quarter above the peak measured on long tubes.
+std::uint64_t getSweepBytes(std::uint64_t iControl, std::uint64_t iPoints, const TubeSize& cSize) {
+    const std::uint64_t kHostBytesPerVertex = 24;
+    const std::uint64_t kHostBytesPerFace = 48;
+    return iControl * (2 * sizeof(mudbox::Vector) + sizeof(SweepPoint)) +
+           iPoints * (sizeof(SweepPoint) + sizeof(mudbox::Vector)) +
+           cSize.vertices * (sizeof(mudbox::Vector) + kHostBytesPerVertex) +
+           cSize.faces * (sizeof(FaceCornerInfo) + kHostBytesPerFace);
+}
 
 struct StopRow {
     QCheckBox* on;
@@ -116,16 +150,18 @@ void CurveSweep::toggleTaperStop_7() { toggleTaperStop(7); }
 void CurveSweep::toggleTaperStop_8() { toggleTaperStop(8); }
 void CurveSweep::toggleTaperStop_9() { toggleTaperStop(9); }
 
+SweepDistribution CurveSweep::getDistribution() const {
+    return ui->cbo_div_dist_type->currentIndex() == 0 ? SweepDistribution::Even : SweepDistribution::CurvePoints;
+}
+
+int CurveSweep::getDensity() const {
+    return getDistribution() == SweepDistribution::Even ? ui->sldr_div_density->value() : 0;
+}
+
 mudbox::Store<SweepPoint> CurveSweep::getSweepPoints(const mudbox::MudboxCurve* pCurve) {
-    const SweepDistribution eDistribution =
-        ui->cbo_div_dist_type->currentIndex() == 0 ? SweepDistribution::Even : SweepDistribution::CurvePoints;
-    const int iDensity = eDistribution == SweepDistribution::Even ? ui->sldr_div_density->value() : 0;
     mudbox::Store<mudbox::Vector> aPositions("Vector"), aNormals("Vector");
-    for (unsigned int i = 0; i < pCurve->ControlPointCount(); ++i) {
-        aPositions.Add(pCurve->ControlPointPosition(i));
-        aNormals.Add(pCurve->ControlPointSurfacePoint(i).WorldNormal());
-    }
-    return getSweepPointList(aPositions, aNormals, pCurve->IsClosed(), eDistribution, iDensity);
+    readControlPoints(*pCurve, aPositions, aNormals);
+    return getSweepPointList(aPositions, aNormals, pCurve->IsClosed(), getDistribution(), getDensity());
 }
 
 QVector<TaperStop> CurveSweep::getTaperStops() {
@@ -164,30 +200,78 @@ void CurveSweep::sweepCurve() {
         }
     }
 
-    mudbox::Store<SweepPoint> aPoints = getSweepPoints(pCurve);
-    // A tube needs two rings apart from each other (this also ends a walk that a
-    // curve without length could not finish).
-    if (aPoints.ItemCount() < 2 || !(aPoints.Last().distance > 0.0f)) {
-        showErrorBox(QStringLiteral("The curve is too short to sweep."));
+    mudbox::Store<mudbox::Vector> aPositions("Vector"), aNormals("Vector");
+    readControlPoints(*pCurve, aPositions, aNormals);
+    for (std::size_t i = 0; i < aPositions.ItemCount(); ++i) {
+        if (!isFiniteVector(aPositions[i]) || !isFiniteVector(aNormals[i])) {
+            showErrorBox(QString::fromLatin1(kNotFinite));
+            return;
+        }
+    }
+    const bool bClosed = pCurve->IsClosed();
+    const float fLength = getCurveLength(aPositions, bClosed);
+    if (!std::isfinite(fLength)) {
+        showErrorBox(QString::fromLatin1(kTooLarge));
         return;
     }
-    taperSweepPoints(aPoints);
+    // A closed tube goes round a loop, which points on one line do not make.
+    if (bClosed && !isOffOneLine(aPositions)) {
+        showErrorBox(QString::fromLatin1(kTooShort));
+        return;
+    }
 
+    const SweepDistribution eDistribution = getDistribution();
+    const int iDensity = getDensity();
     TubeSettings cSettings;
     cSettings.sides = ui->spin_sides->value();
     cSettings.capDivisions = ui->spin_cap_divisions->value();
     cSettings.rotationDegrees = ui->spin_rotation_offset->value();
     cSettings.surfaceOffset = static_cast<float>(ui->dspin_surface_offset->value());
 
+    // The work is known from the counts alone: refuse it before any of it is done.
+    const std::uint64_t iPoints =
+        getSweepPointCount(aPositions.ItemCount(), fLength, bClosed, eDistribution, iDensity);
+    const TubeSize cSize = getTubeSize(iPoints, bClosed, cSettings);
+    if (!isTubeIndexable(cSize) || !isMemoryAvailable(getSweepBytes(aPositions.ItemCount(), iPoints, cSize))) {
+        showErrorBox(getMemoryMessage());
+        return;
+    }
+
+    mudbox::Store<SweepPoint> aPoints = getSweepPointList(aPositions, aNormals, bClosed, eDistribution, iDensity);
+    aPositions.Clear();
+    aNormals.Clear();
+    // A tube needs two rings apart from each other (this also ends a walk that a
+    // curve without length could not finish).
+    if (aPoints.ItemCount() < 2 || !(aPoints.Last().distance > 0.0f)) {
+        showErrorBox(QString::fromLatin1(kTooShort));
+        return;
+    }
+    taperSweepPoints(aPoints);
+
     mudbox::Store<mudbox::Vector> aVertices("Vector");
     mudbox::Store<FaceCornerInfo> aFaces("FaceCornerInfo");
-    getTubeMesh(aPoints, pCurve->IsClosed(), cSettings, aVertices, aFaces);
+    if (!getTubeMesh(aPoints, bClosed, cSettings, aVertices, aFaces)) {
+        showErrorBox(getMemoryMessage());  // more vertices than 32-bit corners can number
+        return;
+    }
     aPoints.Clear();
+    // Coordinates near the float limits can overflow on the way to the rings.
+    for (const mudbox::Vector& v : aVertices) {
+        if (!isFiniteVector(v)) {
+            showErrorBox(QString::fromLatin1(kTooLarge));
+            return;
+        }
+    }
 
     ResultGeometry pGeometry = makeGeometryWithLevel(
         QStringLiteral("SweepMesh"), buildHostMesh(mudbox::Topology::typeQuadric, aVertices, aFaces));
     aVertices.Clear();
     aFaces.Clear();
+    // The pivot goes to the vertices' centre, whose sum can overflow where they cannot.
+    if (pGeometry && !isFiniteVector(getWorldSpaceCenter(*pGeometry))) {
+        showErrorBox(QString::fromLatin1(kTooLarge));
+        return;
+    }
     mudbox::Geometry* pResult = pGeometry.get();
     if (runOperation<SweepGeo>([&](SweepGeo& op) { return op.addToScene(pResult); })) pGeometry.release();
 }

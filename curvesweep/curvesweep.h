@@ -21,7 +21,9 @@ public:
     static CurveSweep* sCurveSweep;
 
     // "Sweep Curve": the selected mesh curve becomes a "SweepMesh" tube in the scene,
-    // undoably; an error box and no change when the selection does not fit.
+    // undoably. An error box and no change when the selection does not fit, the curve
+    // holds values that are not finite, is too short to make a tube or too large for
+    // float coordinates, or the tube would not fit the memory the machine can give.
     void sweepCurve();
     // The curve's sweep points in the form's distribution, radii 0.
     mudbox::Store<SweepPoint> getSweepPoints(const mudbox::MudboxCurve* pCurve);
@@ -46,6 +48,9 @@ public:
     void toggleTaperStop_9();
 
 private:
+    // The form's distribution, and its density (0 for "Curve Points").
+    SweepDistribution getDistribution() const;
+    int getDensity() const;
     // Enables or disables stop row k (1..9) after its check box.
     void toggleTaperStop(int k);
 

@@ -32,26 +32,43 @@ void setTaperedRadii(mudbox::Store<SweepPoint>& aPoints, const QVector<TaperStop
         return;
     }
 
-    const int iStops = aStops.size();
-    std::size_t j = 0;
-    for (int i = 0; i + 1 < iStops; ++i) {
-        const TaperStop s1 = aStops[i];
-        const TaperStop s2 = aStops[i + 1];
-        // Beyond either end the neighbour stop is mirrored about the end stop.
-        const TaperStop s0 = i == 0 ? TaperStop{s1.position - s2.position, s1.factor} : aStops[i - 1];
-        const TaperStop s3 = i + 2 == iStops ? TaperStop{(s2.position - s1.position) + 1.0f, s2.factor}
-                                             : aStops[i + 2];
-        const float x0 = s0.position * fLength, x1 = s1.position * fLength;
-        const float x2 = s2.position * fLength, x3 = s3.position * fLength;
-        const mudbox::Vector p0(x0, s0.factor, 0.0f), p1(x1, s1.factor, 0.0f);
-        const mudbox::Vector p2(x2, s2.factor, 0.0f), p3(x3, s3.factor, 0.0f);
-        for (;;) {
-            const float u = (aPoints[j].distance - x1) / (x2 - x1);
-            const float f = bSmooth ? getCatmullRomPoint(p0, p1, p2, p3, 0.5f, u).y : u * (s2.factor - s1.factor) + s1.factor;
-            aPoints[j].radius = f * fRadius;
-            if (j + 1 == iCount) break;
-            ++j;
-            if (aPoints[j].distance > x2) break;
+    // The spline may swing past the stops' factors between close stops; it is held to
+    // half the smallest factor and half the factors' spread above the largest, so that
+    // no ring turns inside out or grows out of all proportion.
+    float fLowest = aStops[0].factor, fHighest = aStops[0].factor;
+    for (const TaperStop& s : aStops) {
+        fLowest = std::min(fLowest, s.factor);
+        fHighest = std::max(fHighest, s.factor);
+    }
+    const float fFloor = fLowest > 0.0f ? 0.5f * fLowest : fLowest;
+    const float fCeiling = fHighest + 0.5f * (fHighest - fLowest);
+
+    // Each point takes its factor from the pair of stops whose range holds its distance
+    // (a point on a stop from the pair that ends there); the last pair also takes any
+    // point that rounding puts beyond the end.
+    const int iPairs = aStops.size() - 1;
+    int i = -1;
+    float x1 = 0.0f, x2 = 0.0f;
+    mudbox::Vector p0, p1, p2, p3;
+    for (SweepPoint& cPoint : aPoints) {
+        const float d = cPoint.distance;
+        while (i < 0 || (i + 1 < iPairs && d > x2)) {
+            ++i;
+            const TaperStop s1 = aStops[i];
+            const TaperStop s2 = aStops[i + 1];
+            // Beyond either end the neighbour stop is mirrored about the end stop.
+            const TaperStop s0 = i == 0 ? TaperStop{s1.position - s2.position, s1.factor} : aStops[i - 1];
+            const TaperStop s3 =
+                i + 1 == iPairs ? TaperStop{(s2.position - s1.position) + 1.0f, s2.factor} : aStops[i + 2];
+            x1 = s1.position * fLength;
+            x2 = s2.position * fLength;
+            p0 = mudbox::Vector(s0.position * fLength, s0.factor, 0.0f);
+            p1 = mudbox::Vector(x1, s1.factor, 0.0f);
+            p2 = mudbox::Vector(x2, s2.factor, 0.0f);
+            p3 = mudbox::Vector(s3.position * fLength, s3.factor, 0.0f);
         }
+        const float u = x2 > x1 ? (d - x1) / (x2 - x1) : 1.0f;  // stops a length underflows to one place
+        const float f = bSmooth ? getCatmullRomPoint(p0, p1, p2, p3, 0.5f, u).y : u * (p2.y - p1.y) + p1.y;
+        cPoint.radius = std::clamp(f, fFloor, fCeiling) * fRadius;
     }
 }

@@ -1,6 +1,7 @@
 #include "curvesweep/tubebuilder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/vectorhelpers.h"
 
@@ -77,20 +78,40 @@ int getEvenSides(int iSides) {
     return iSides < 6 ? 4 : iSides - 1;
 }
 
+TubeSize getTubeSize(std::uint64_t iPoints, bool bClosed, const TubeSettings& cSettings) {
+    const std::uint64_t S = static_cast<std::uint64_t>(getEvenSides(cSettings.sides));
+    const std::uint64_t D = static_cast<std::uint64_t>(std::max(1, cSettings.capDivisions));
+    // Counts this large are refused anyway; the bound keeps the products below from wrapping.
+    const std::uint64_t n = std::clamp<std::uint64_t>(iPoints, 2u, std::uint64_t(1) << 31);
+    TubeSize c{n * S, (n - 1) * S};
+    if (bClosed) {
+        c.faces += S;
+    } else {
+        c.vertices += 2 * ((D - 1) * S + (S == 4 ? 0 : 1));
+        c.faces += 2 * ((D - 1) * S + (S == 4 ? 1 : S / 2));
+    }
+    return c;
+}
+
+bool isTubeIndexable(const TubeSize& cSize) {
+    const std::uint64_t iMost = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    return cSize.vertices <= iMost && cSize.faces <= iMost;
+}
+
 bool getTubeMesh(const Store<SweepPoint>& aPoints, bool bClosed, const TubeSettings& cSettings,
                  Store<Vector>& aVertices, Store<FaceCornerInfo>& aFaces) {
+    if (aPoints.ItemCount() < 2) return false;
+    const TubeSize cSize = getTubeSize(aPoints.ItemCount(), bClosed, cSettings);
+    if (!isTubeIndexable(cSize)) return false;
     const int n = static_cast<int>(aPoints.ItemCount());
-    if (n < 2) return false;
     const int S = getEvenSides(cSettings.sides);
     const int D = std::max(1, cSettings.capDivisions);
     const float fOffset = cSettings.surfaceOffset;
     const float fStepAngle = (360.0f / static_cast<float>(S)) * kDegreesToRadians;
     const float fRotationAngle = static_cast<float>(cSettings.rotationDegrees) * kDegreesToRadians;
 
-    const int iCapVertices = bClosed ? 0 : 2 * ((D - 1) * S + (S == 4 ? 0 : 1));
-    const int iCapFaces = bClosed ? S : 2 * ((D - 1) * S + (S == 4 ? 1 : S / 2));
-    aVertices.Reserve(aVertices.ItemCount() + static_cast<std::size_t>(n) * S + iCapVertices);
-    aFaces.Reserve(aFaces.ItemCount() + static_cast<std::size_t>(n - 1) * S + iCapFaces);
+    aVertices.Reserve(aVertices.ItemCount() + static_cast<std::size_t>(cSize.vertices));
+    aFaces.Reserve(aFaces.ItemCount() + static_cast<std::size_t>(cSize.faces));
 
     const Store<Vector> aTangents = getRingTangents(aPoints);
     for (int k = 0; k < n; ++k) {

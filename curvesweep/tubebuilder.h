@@ -2,6 +2,8 @@
 // neighbouring rings, and either a seam (closed curve) or two flat caps (open curve).
 #pragma once
 
+#include <cstdint>
+
 #include <mudbox/array.h>
 #include <mudbox/math.h>
 
@@ -19,6 +21,19 @@ struct TubeSettings {
 // the even number below it, and anything below 6 that is not even and at least 4 is 4.
 int getEvenSides(int iSides);
 
+// The counts of a tube, in 64 bits so that they can be checked before it is built.
+struct TubeSize {
+    std::uint64_t vertices;
+    std::uint64_t faces;
+};
+
+// The vertex and face counts getTubeMesh gives for iPoints sweep points (fewer than
+// two count as two).
+TubeSize getTubeSize(std::uint64_t iPoints, bool bClosed, const TubeSettings& cSettings);
+
+// True when a tube of this size can be indexed by the 32-bit corners of its faces.
+bool isTubeIndexable(const TubeSize& cSize);
+
 // Appends the tube's vertices and quads (four indices each, wound counter-clockwise
 // seen from outside) to the two lists, which are expected empty. Ring k's vertex s has
 // index k * S + s; the cap vertices follow the rings, start cap first.
@@ -28,6 +43,11 @@ int getEvenSides(int iSides);
 // (quads cannot close a cap around an odd ring). Where two points share one place, the
 // ring takes the direction of the nearest chord that has a length.
 //
-// Returns false, leaving the lists alone, for fewer than two points.
+// The tube is closed and consistently wound. Its volume is positive, except where the
+// points turn back by more than a right angle from one ring to the next while the
+// radius grows a lot: the band between the two rings then twists through the curve.
+//
+// Returns false, leaving the lists alone, for fewer than two points or a tube that is
+// not isTubeIndexable.
 bool getTubeMesh(const mudbox::Store<SweepPoint>& aPoints, bool bClosed, const TubeSettings& cSettings,
                  mudbox::Store<mudbox::Vector>& aVertices, mudbox::Store<FaceCornerInfo>& aFaces);

@@ -10,17 +10,26 @@
 #include <QSpinBox>
 #include <QTest>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <memory>
+#include <random>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <mudbox/builders.h>
 
 #include "common/operationframe.h"
+#include "common/vectorhelpers.h"
 #include "curvesweep/curvesweep.h"
 #include "curvesweep/sweepgeo.h"
 #include "support/recorddamage.h"
 #include "support/windowtest.h"
+#include "ziderarez/scenestate.h"
 
 using mudbox::Vector;
 namespace builders = mudbox::builders;
@@ -43,6 +52,15 @@ QList<Vector> repeat(const Vector& v, int n) {
 }
 
 const Vector kUp(0, 1, 0);
+
+// A size in bytes from /proc/self/status ("VmSize:", "VmPeak:").
+std::size_t getProcessMemory(const char* sField) {
+    std::ifstream in("/proc/self/status");
+    std::string sLine;
+    while (std::getline(in, sLine))
+        if (sLine.rfind(sField, 0) == 0) return std::stoul(sLine.substr(std::strlen(sField))) * 1024;
+    return 0;
+}
 
 }  // namespace
 
@@ -202,6 +220,318 @@ TEST_F(SweepCurve, RefusedMemoryEndsInOneBoxAndNoChange) {
     EXPECT_EQ(messages().size(), 1);
     EXPECT_EQ(scene()->GeometryCount(), 0u);
     EXPECT_EQ(kernel()->UndoCount(), 0);
+}
+
+// ---- Sound results on every input
+
+namespace {
+
+// Distance of ring k's vertices from their centre, the smallest and the largest.
+struct RingSpread {
+    float fLeast, fMost;
+};
+
+RingSpread ringSpread(const mudbox::Mesh& m, int S, int k) {
+    Vector c;
+    for (int s = 0; s < S; ++s) c += m.VertexPosition(k * S + s);
+    c = c * (1.0f / static_cast<float>(S));
+    RingSpread r{INFINITY, 0.0f};
+    for (int s = 0; s < S; ++s) {
+        const float f = (m.VertexPosition(k * S + s) - c).Length();
+        r.fLeast = std::min(r.fLeast, f);
+        r.fMost = std::max(r.fMost, f);
+    }
+    return r;
+}
+
+// Rings of a tube: its vertices less the two caps' (D - 1) inner rings and centres.
+int ringCount(const mudbox::Mesh& m, int S, int D, bool bClosed) {
+    const int iCaps = bClosed ? 0 : 2 * ((D - 1) * S + (S == 4 ? 0 : 1));
+    return (static_cast<int>(m.VertexCount()) - iCaps) / S;
+}
+
+bool allFinite(const mudbox::Mesh& m) {
+    for (unsigned int i = 0; i < m.VertexCount(); ++i)
+        if (!isFiniteVector(m.VertexPosition(i))) return false;
+    return true;
+}
+
+QList<Vector> circle(float fRadius, int n) {
+    QList<Vector> l;
+    for (int i = 0; i < n; ++i) {
+        const float u = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        l << Vector(fRadius * std::cos(u), 0, fRadius * std::sin(u));
+    }
+    return l;
+}
+
+}  // namespace
+
+TEST_F(SweepCurve, EveryRingGetsItsRadiusUpToTheCurvesEnd) {
+    // The last control point repeats, or a closed curve ends where it starts: the walk's
+    // last sample already lies on the end when the chord of no length comes. It is the
+    // last ring, with the radius.
+    struct Case {
+        const char* sWhat;
+        QList<Vector> aPoints;
+        bool bClosed;
+        int iRings;
+    };
+    const Case aCases[] = {
+        {"open, last point twice", {Vector(0, 0, 0), Vector(10, 0, 0), Vector(11, 0, 8), Vector(11, 0, 8)}, false, 10},
+        {"closed, last point on the first", {Vector(0, 0, 0), Vector(10, 0, 0), Vector(11, 0, 2), Vector(0, 0, 0)}, true,
+         12},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.sWhat);
+        kernel()->Reset();
+        builders::AddMeshCurve(c.aPoints, repeat(kUp, c.aPoints.size()), c.bClosed);
+        press();
+        mudbox::Geometry* g = result();
+        ASSERT_NE(g, nullptr);
+        const mudbox::Mesh& m = *g->CurrentLevel();
+        ASSERT_EQ(ringCount(m, 8, 2, c.bClosed), c.iRings);
+        for (int k = 0; k < c.iRings; ++k) {
+            const RingSpread r = ringSpread(m, 8, k);
+            EXPECT_NEAR(r.fLeast, 10.0f, 1e-3f) << "ring " << k;
+            EXPECT_NEAR(r.fMost, 10.0f, 1e-3f) << "ring " << k;
+        }
+        EXPECT_TRUE(builders::IsClosedAndConsistent(m));
+        EXPECT_GT(builders::SignedVolume(m), 0.0);
+    }
+}
+
+TEST_F(SweepCurve, AShortClosedCurveIsSweptRoundItsLoop) {
+    struct Case {
+        const char* sWhat;
+        float fRadius;
+        int iPoints, iDensity;
+        double dTube;
+    };
+    const Case aCases[] = {
+        {"8 points, radius 0.25, defaults", 0.25f, 8, 50, 10.0},
+        {"16 points, radius 20, density 1", 20.0f, 16, 1, 10.0},
+        {"8 points, radius 0.25, thin tube", 0.25f, 8, 50, 0.05},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.sWhat);
+        kernel()->Reset();
+        builders::AddMeshCurve(circle(c.fRadius, c.iPoints), repeat(kUp, c.iPoints), true);
+        child<QSlider>("sldr_div_density")->setValue(c.iDensity);
+        child<QDoubleSpinBox>("dspin_radius")->setValue(c.dTube);
+        press();
+        mudbox::Geometry* g = result();
+        ASSERT_NE(g, nullptr);
+        const mudbox::Mesh& m = *g->CurrentLevel();
+        EXPECT_TRUE(builders::IsClosedAndConsistent(m));
+        // At least three rings in different places, each on the loop, round the loop's centre.
+        const int n = ringCount(m, 8, 2, true);
+        ASSERT_GE(n, 4);
+        Vector vTurn;
+        for (int k = 0; k + 1 < n; ++k) {
+            Vector a, b;
+            for (int s = 0; s < 8; ++s) {
+                a += m.VertexPosition(k * 8 + s) * 0.125f;
+                b += m.VertexPosition((k + 1) * 8 + s) * 0.125f;
+            }
+            EXPECT_NEAR(Vector(a.x, 0, a.z).Length(), c.fRadius, 0.3f * c.fRadius) << k;
+            vTurn += getCrossProduct(a, b);
+        }
+        // The rings turn one way round the centre, a whole loop's worth.
+        EXPECT_GT(std::fabs(vTurn.y), 1.0f * c.fRadius * c.fRadius);
+        if (c.dTube < c.fRadius) {
+            EXPECT_GT(builders::SignedVolume(m), 0.0);
+        }
+    }
+}
+
+TEST_F(SweepCurve, CurvesThatCannotMakeASoundTubeShowOneBoxAndChangeNothing) {
+    const float kInf = INFINITY, kNaN = NAN;
+    const QString kInvalid = QStringLiteral("Some curve points have invalid positions or normals.");
+    const QString kShort = QStringLiteral("The curve is too short to sweep.");
+    const QString kLarge = QStringLiteral("The curve is too large to sweep.");
+    struct Case {
+        const char* sWhat;
+        QList<Vector> aPoints, aNormals;
+        bool bClosed;
+        int iDistribution;
+        QString sMessage;
+    };
+    const QList<Vector> aLine = line(Vector(), Vector(40, 0, 0), 3);
+    const Case aCases[] = {
+        {"infinite point, curve points", {Vector(), Vector(kInf, 0, 0), Vector(40, 0, 0)}, repeat(kUp, 3), false, 1,
+         kInvalid},
+        {"infinite point, even", {Vector(), Vector(0, -kInf, 0), Vector(40, 0, 0)}, repeat(kUp, 3), false, 0, kInvalid},
+        {"not-a-number point", {Vector(), Vector(0, 0, kNaN), Vector(40, 0, 0)}, repeat(kUp, 3), true, 0, kInvalid},
+        {"not-a-number normal, even", aLine, {kUp, Vector(kNaN, 1, 0), kUp}, false, 0, kInvalid},
+        {"not-a-number normal, curve points", aLine, {kUp, Vector(kNaN, 1, 0), kUp}, false, 1, kInvalid},
+        {"infinite normal, even", aLine, {kUp, kUp, Vector(0, kInf, 0)}, false, 0, kInvalid},
+        {"infinite normal, curve points", aLine, {Vector(0, 0, -kInf), kUp, kUp}, true, 1, kInvalid},
+        // Finite, but past what floats can add up.
+        {"length beyond floats, even", {Vector(-3e38f, 0, 0), Vector(3e38f, 0, 0)}, repeat(kUp, 2), false, 0, kLarge},
+        {"length beyond floats, curve points", {Vector(-3e38f, 0, 0), Vector(3e38f, 0, 0)}, repeat(kUp, 2), false, 1,
+         kLarge},
+        {"rings beyond floats", aLine, repeat(Vector(0, 1e38f, 0), 3), false, 1, kLarge},
+        {"centre beyond floats", {Vector(3e38f, 0, 0), Vector(3e38f, 0, 50)}, repeat(kUp, 2), false, 0, kLarge},
+        // A closed curve on one line runs out and back: no loop to go round.
+        {"closed, two points", {Vector(), Vector(30, 0, 0)}, repeat(kUp, 2), true, 0, kShort},
+        {"closed, two points, curve points", {Vector(), Vector(30, 0, 0)}, repeat(kUp, 2), true, 1, kShort},
+        {"closed, on one line", {Vector(), Vector(30, 0, 0), Vector(10, 0, 0), Vector(30, 0, 0)}, repeat(kUp, 4), true,
+         0, kShort},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.sWhat);
+        kernel()->Reset();
+        builders::AddGeometry(builders::BoxMesh(Vector(1, 1, 1), 1, builders::Faces::Quads), QStringLiteral("Box"));
+        builders::AddMeshCurve(c.aPoints, c.aNormals, c.bClosed);
+        child<QComboBox>("cbo_div_dist_type")->setCurrentIndex(c.iDistribution);
+        const SceneState before = SceneState::now();
+        const unsigned int iCurves = scene()->CurveCount();
+        press();
+        EXPECT_EQ(messages(), QStringList{c.sMessage});
+        EXPECT_TRUE(SceneState::now() == before);
+        EXPECT_EQ(scene()->CurveCount(), iCurves);
+        EXPECT_EQ(scene()->SelectedCurveCount(), 1u);
+    }
+}
+
+TEST_F(SweepCurve, WorkBeyondTheMemoryIsRefusedBeforeItStarts) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A curve 2e7 long at density 100: twenty million rings, gigabytes of mesh.
+    auto press = [this](float fLength, int iSides) {
+        builders::AddGeometry(builders::BoxMesh(Vector(1, 1, 1), 1, builders::Faces::Quads), QStringLiteral("Box"));
+        builders::AddMeshCurve({Vector(0, 0, 0), Vector(fLength, 0, 0), Vector(fLength, 0, fLength)}, repeat(kUp, 3),
+                               false);
+        child<QSlider>("sldr_div_density")->setValue(100);
+        child<QSpinBox>("spin_sides")->setValue(iSides);
+        const SceneState before = SceneState::now();
+        malloc_trim(0);  // memory the allocator keeps would not count against the cap
+        const std::size_t iPeakBefore = getProcessMemory("VmPeak:");
+        rlimit capped;
+        getrlimit(RLIMIT_AS, &capped);
+        capped.rlim_cur = getProcessMemory("VmSize:") + (std::size_t(256) << 20);
+        setrlimit(RLIMIT_AS, &capped);
+        click("btn_sweep");
+        // Refused from the counts: the process never grew towards the cap.
+        const bool bEarly = getProcessMemory("VmPeak:") < iPeakBefore + (std::size_t(32) << 20);
+        const bool bSound = messages() == QStringList{QStringLiteral("Not enough memory to complete this action.")} &&
+                            SceneState::now() == before;
+        std::fprintf(stderr, "%s %s\n", bSound ? "scene-unchanged" : "scene-changed", bEarly ? "early" : "late");
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(press(1e7f, 8), ::testing::ExitedWithCode(0), "scene-unchanged early");
+    // More vertices than 32-bit corners can number; more spacings than 32 bits count.
+    EXPECT_EXIT(press(1e9f, 100), ::testing::ExitedWithCode(0), "scene-unchanged early");
+    EXPECT_EXIT(press(1e12f, 8), ::testing::ExitedWithCode(0), "scene-unchanged early");
+}
+
+TEST_F(SweepCurve, RandomCurvesGiveClosedOutwardTubesWithEveryRingOpen) {
+    // Hand-drawn-like curves on a plane (normal up) and on a sphere (normal outward):
+    // open ones as random polygons and random walks, many crossing themselves, closed
+    // ones round wobbly loops; some with repeated points, some closed where they
+    // started; random form values.
+    std::mt19937 rng(20261214);
+    auto uniform = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    auto pick = [&rng](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+    for (int iCase = 0; iCase < 300; ++iCase) {
+        SCOPED_TRACE(iCase);
+        kernel()->Reset();
+        const bool bClosed = pick(0, 1) == 1;
+        const bool bSphere = pick(0, 1) == 1;
+        const float fSize = std::pow(10.0f, uniform(0.0f, 2.5f));
+        const int iPoints = pick(bClosed ? 3 : 2, 12);
+        QList<Vector> aPoints, aNormals;
+        Vector vOnSphere(0, 1, 0), vHeading(1, 0, 0);
+        for (int i = 0; i < iPoints; ++i) {
+            // Repeats after the first places: an open curve needs two, a closed one three.
+            if (i >= (bClosed ? 3 : 2) && pick(0, 4) == 0) {
+                aPoints << aPoints.last();
+                aNormals << aNormals.last();
+                continue;
+            }
+            // Closed curves go round a wobbly loop, so that the closing chord is a step too.
+            const float fTurn =
+                6.2831853f * (static_cast<float>(i) + uniform(-0.3f, 0.3f)) / static_cast<float>(iPoints);
+            if (bSphere && bClosed) {
+                const float fLatitude = uniform(0.85f, 1.15f);
+                vOnSphere = Vector(std::cos(fLatitude) * std::cos(fTurn), std::sin(fLatitude),
+                                   std::cos(fLatitude) * std::sin(fTurn));
+                aPoints << vOnSphere * fSize;
+                aNormals << vOnSphere;
+            } else if (bClosed) {
+                const float fFrom = uniform(0.3f, 1.0f) * fSize;
+                aPoints << Vector(fFrom * std::cos(fTurn), 0.0f, fFrom * std::sin(fTurn));
+                aNormals << kUp;
+            } else if (bSphere) {
+                // Steps of up to 40 degrees, turning as they go.
+                vHeading = getRodriguezRotation(vHeading, vOnSphere, uniform(-1.5f, 1.5f));
+                const Vector vAxis = getCrossProduct(vOnSphere, vHeading).Normalized();
+                vOnSphere = getRodriguezRotation(vOnSphere, vAxis, uniform(0.05f, 0.7f)).Normalized();
+                vHeading = getCrossProduct(vAxis, vOnSphere).Normalized();
+                aPoints << vOnSphere * fSize;
+                aNormals << vOnSphere;
+            } else {
+                aPoints << Vector(uniform(-fSize, fSize), 0.0f, uniform(-fSize, fSize));
+                aNormals << kUp;
+            }
+        }
+        if (bClosed && pick(0, 3) == 0) {
+            aPoints << aPoints.first();
+            aNormals << aNormals.first();
+        }
+        builders::AddMeshCurve(aPoints, aNormals, bClosed);
+
+        const int iSides = 2 * pick(2, 8), iDivisions = pick(1, 4);
+        child<QComboBox>("cbo_div_dist_type")->setCurrentIndex(pick(0, 2) == 0 ? 1 : 0);
+        child<QSlider>("sldr_div_density")->setValue(pick(1, 100));
+        child<QDoubleSpinBox>("dspin_radius")->setValue(0.01 * fSize * uniform(0.5f, 3.0f));
+        const double dRadius = child<QDoubleSpinBox>("dspin_radius")->value();
+        child<QSpinBox>("spin_sides")->setValue(iSides);
+        child<QSpinBox>("spin_cap_divisions")->setValue(iDivisions);
+        child<QSpinBox>("spin_rotation_offset")->setValue(pick(-359, 359));
+        child<QDoubleSpinBox>("dspin_surface_offset")->setValue(dRadius * uniform(-0.5f, 0.5f));
+        child<QCheckBox>("chk_taper_smooth_on")->setChecked(pick(0, 1) == 1);
+        auto* pFirst = child<QDoubleSpinBox>("dspin_taper_stops_stop_first_factor");
+        auto* pLast = child<QDoubleSpinBox>("dspin_taper_stops_stop_last_factor");
+        pFirst->setValue(pick(0, 1) ? uniform(0.1f, 3.0f) : 1.0);
+        pLast->setValue(pick(0, 1) ? uniform(0.1f, 3.0f) : 1.0);
+        double dLeast = std::min(pFirst->value(), pLast->value());
+        for (int k = 1; k <= 9; ++k) {
+            auto* pOn = child<QCheckBox>(QStringLiteral("chk_taper_stops_stop_%1_on").arg(k));
+            auto* pFactor = child<QDoubleSpinBox>(QStringLiteral("dspin_taper_stops_stop_%1_factor").arg(k));
+            pOn->setChecked(pick(0, 2) == 0);
+            child<QSpinBox>(QStringLiteral("spin_taper_stops_stop_%1_position").arg(k))->setValue(pick(1, 100));
+            pFactor->setValue(uniform(0.1f, 3.0f));
+            if (pOn->isChecked()) dLeast = std::min(dLeast, pFactor->value());
+        }
+        press();
+        mudbox::Geometry* g = result();
+        ASSERT_NE(g, nullptr);
+        const mudbox::Mesh& m = *g->CurrentLevel();
+        ASSERT_TRUE(allFinite(m));
+        EXPECT_TRUE(builders::IsClosedAndConsistent(m));
+        EXPECT_GT(builders::SignedVolume(m), 0.0);
+        // The spline keeps at least half the smallest factor, and the normals stand well
+        // across the curve: no ring comes near a point.
+        const int n = ringCount(m, iSides, iDivisions, bClosed);
+        for (int k = 0; k < n; ++k)
+            ASSERT_GT(ringSpread(m, iSides, k).fLeast, 0.1 * dLeast * dRadius) << "ring " << k << " of " << n;
+    }
+}
+
+TEST_F(SweepCurve, WorkNoMachineHoldsIsRefusedFromItsCounts) {
+    // A density of a spacing a unit on a curve 2e12 long asks for more rings than 32
+    // bits count (which the walk would take as one spacing, cutting the bend).
+    builders::AddGeometry(builders::BoxMesh(Vector(1, 1, 1), 1, builders::Faces::Quads), QStringLiteral("Box"));
+    builders::AddMeshCurve({Vector(0, 0, 0), Vector(1e12f, 0, 0), Vector(1e12f, 0, 1e12f)}, repeat(kUp, 3), false);
+    child<QSlider>("sldr_div_density")->setValue(100);
+    const SceneState before = SceneState::now();
+    press();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Not enough memory to complete this action.")});
+    EXPECT_TRUE(SceneState::now() == before);
 }
 
 // ---- SweepGeo

@@ -105,13 +105,62 @@ TEST(Tapering, SmoothingFollowsTheSplineThroughMirroredEndNeighbours) {
     EXPECT_NEAR(a[4].radius, 2.0f, 1e-4f);
 }
 
-TEST(Tapering, APairWithoutPointsSetsTheNextPointFromItsOwnLineAndTheLastPairHasTheEnd) {
-    // Stops at 0, 10 % and 20 % (factors 1, 1, 2), then 1 at the end; points at 0, 50 %, 100 %.
+TEST(Tapering, EachPointTakesThePairWhoseRangeHoldsIt) {
+    // Stops at 0, 10 %, 20 % (factors 1, 1, 2) and 100 % (1) on a curve 10 long: the
+    // 10-20 % pair holds no point, so the one at 50 % lies on the 20-100 % line.
     auto a = pointsAt({0.0f, 5.0f, 10.0f});
     setTaperedRadii(a, getTaperStopList(1.0, Rows().on(1, 10, 1.0).on(2, 20, 2.0).a, 1.0), 1.0f, false);
     EXPECT_EQ(a[0].radius, 1.0f);
-    EXPECT_NEAR(a[1].radius, 5.0f, 1e-5f);  // the 10-20 % line continued to 50 %
+    EXPECT_NEAR(a[1].radius, 2.0f - 3.0f / 8.0f, 1e-5f);
     EXPECT_NEAR(a[2].radius, 1.0f, 1e-5f);
+
+    // A point on a stop takes the stop's own factor, from the pair that ends there.
+    a = pointsAt({0.0f, 2.0f, 3.0f, 10.0f});
+    setTaperedRadii(a, getTaperStopList(1.0, Rows().on(1, 20, 3.0).on(2, 30, 0.5).a, 1.0), 2.0f, false);
+    EXPECT_FLOAT_EQ(a[1].radius, 6.0f);
+    EXPECT_FLOAT_EQ(a[2].radius, 1.0f);
+    EXPECT_FLOAT_EQ(a[3].radius, 2.0f);
+}
+
+TEST(Tapering, CloseStopsKeepEveryRadiusPositiveAndInProportion) {
+    // Nine stops a percent apart, their factors swinging between 0.1 and 10, and few
+    // points: no pair may reach past its range to the next point.
+    Rows r;
+    for (int k = 1; k <= 9; ++k) r.on(k, k, k % 2 ? 10.0 : 0.1);
+    const QVector<TaperStop> aStops = getTaperStopList(0.1, r.a, 10.0);
+    for (bool bSmooth : {false, true}) {
+        for (int iPoints : {3, 5, 12, 40, 400}) {
+            SCOPED_TRACE(testing::Message() << iPoints << (bSmooth ? " smooth" : " linear"));
+            auto a = pointsAlong(1000.0f, iPoints);
+            setTaperedRadii(a, aStops, 10.0f, bSmooth);
+            for (const SweepPoint& p : a) {
+                // Linear stays between the factors; the spline within half their spread.
+                EXPECT_GE(p.radius, bSmooth ? 0.5f : 1.0f - 1e-4f) << p.distance;
+                EXPECT_LE(p.radius, bSmooth ? 100.0f + 0.5f * 99.0f : 100.0f + 1e-3f) << p.distance;
+            }
+            // Beyond the last close stop the line runs from 10 at 9 % to 10 at the end.
+            if (!bSmooth) {
+                for (const SweepPoint& p : a) {
+                    if (p.distance > 90.0f) {
+                        EXPECT_NEAR(p.radius, 100.0f, 1e-3f) << p.distance;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Tapering, TheSplineIsHeldNearTheStopsFactors) {
+    // Factors 10, 5 and 0.1 at 0, 1 % and 100 %: after the short first span the spline
+    // leaves 5 so steeply that it falls to about -6 on its way to 0.1; it is held at
+    // half the smallest factor.
+    auto a = pointsAlong(1000.0f, 101);
+    setTaperedRadii(a, getTaperStopList(10.0, Rows().on(1, 1, 5.0).a, 0.1), 1.0f, true);
+    float fLeast = a[0].radius;
+    for (const SweepPoint& p : a) fLeast = std::min(fLeast, p.radius);
+    EXPECT_EQ(fLeast, 0.05f);
+    EXPECT_EQ(a[0].radius, 10.0f);
+    EXPECT_NEAR(a[100].radius, 0.1f, 1e-4f);
 }
 
 TEST(Tapering, ACurveWithoutLengthGetsTheFirstFactorNotNaN) {

@@ -99,9 +99,14 @@ TEST(TubeBuilder, CountsClosednessAndOutwardWinding) {
     for (const Case& c : aCases) {
         SCOPED_TRACE(testing::Message() << "n " << c.n << (c.bClosed ? " closed" : " open") << " S " << c.S
                                         << " D " << c.D);
+        const TubeSettings cSettings{c.S, c.D, 30, 0.5f};
         const Tube t = build(c.bClosed ? circle(c.n) : arc(c.n), c.bClosed, c.S, c.D, 30, 0.5f);
         ASSERT_EQ(t.v.ItemCount(), c.iVertices);
         ASSERT_EQ(t.f.ItemCount(), c.iFaces);
+        // Known before the tube is built.
+        const TubeSize cSize = getTubeSize(static_cast<std::uint64_t>(c.n), c.bClosed, cSettings);
+        EXPECT_EQ(cSize.vertices, c.iVertices);
+        EXPECT_EQ(cSize.faces, c.iFaces);
         for (const FaceCornerInfo& f : t.f)
             for (int i : f.corners) ASSERT_TRUE(i >= 0 && unsigned(i) < t.v.ItemCount());
         auto pMesh = toMesh(t);
@@ -197,3 +202,19 @@ TEST(TubeBuilder, FewerThanTwoPointsBuildNothing) {
     EXPECT_EQ(v.ItemCount(), 0u);
     EXPECT_EQ(f.ItemCount(), 0u);
 }
+
+TEST(TubeBuilder, CountsBeyondThirtyTwoBitCornersAreToldBeforehand) {
+    const TubeSettings c8{8, 2, 0, 0.0f}, c100{100, 100, 0, 0.0f};
+    // 2^31 - 1 is the last index a corner can hold; the counts do not wrap in 64 bits.
+    const std::uint64_t iMost = 2147483647u;
+    EXPECT_TRUE(isTubeIndexable(TubeSize{iMost, iMost}));
+    EXPECT_FALSE(isTubeIndexable(TubeSize{iMost + 1, 1}));
+    EXPECT_FALSE(isTubeIndexable(TubeSize{1, iMost + 1}));
+    EXPECT_TRUE(isTubeIndexable(getTubeSize(200000000u, true, c8)));
+    EXPECT_FALSE(isTubeIndexable(getTubeSize(300000000u, true, c8)));
+    const TubeSize cHuge = getTubeSize(2147483648u, false, c100);
+    EXPECT_EQ(cHuge.vertices, 214748364800u + 2u * (99u * 100u + 1u));
+    EXPECT_FALSE(isTubeIndexable(cHuge));
+    EXPECT_EQ(getTubeSize(0, false, c8).vertices, getTubeSize(2, false, c8).vertices);
+}
+
