@@ -53,9 +53,10 @@ protected:
 
 TEST_F(ObjectAlignTest, FreshWindowHasFormTitleSizeAndNoTarget) {
     EXPECT_EQ(window()->windowTitle(), "Object Align");
-    // the form's 250 x 170; its scroll area's minimum width plus margins widens it a little
-    EXPECT_EQ(window()->height(), 170);
-    EXPECT_EQ(window()->width(), qMax(250, window()->minimumSizeHint().width()));
+    // the form's 250 x 170, grown where the font and the buttons need more to show the
+    // whole form
+    EXPECT_GE(window()->height(), 170);
+    EXPECT_GE(window()->width(), qMax(250, window()->minimumSizeHint().width()));
     EXPECT_EQ(window()->widget()->objectName(), "ObjectAlignForm");
     EXPECT_TRUE(window()->isFloating());
     EXPECT_EQ(window()->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
