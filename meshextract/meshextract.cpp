@@ -40,19 +40,27 @@ bool fitsIndices(std::uint64_t V, std::uint64_t F, unsigned int iSides) {
            maxShellFaces(F, iSides) * iSides <= std::uint64_t(std::numeric_limits<std::uint32_t>::max());
 }
 
-// Bytes a host mesh and the plain lists behind it take for V vertices and F faces.
-std::uint64_t meshBytes(std::uint64_t V, std::uint64_t F, unsigned int iSides) {
-    const std::uint64_t iHostVertex = sizeof(mudbox::Vector) + 1 + sizeof(mudbox::PackedNormal);
-    const std::uint64_t iHostFace = 2 * 4 * iSides + 1;  // corners, neighbours, flag
-    return V * (iHostVertex + sizeof(mudbox::Vector)) + F * (iHostFace + sizeof(FaceCornerInfo));
+// Bytes of a host mesh of V vertices and F faces: positions, flags and normals;
+// corners, neighbours and flags; and what its post-build updates work in, about four
+// words a corner.
+std::uint64_t hostMeshBytes(std::uint64_t V, std::uint64_t F, unsigned int iSides) {
+    return V * (sizeof(mudbox::Vector) + 1 + sizeof(mudbox::PackedNormal)) + F * (2 * 4 * iSides + 1) +
+           F * iSides * 16;
 }
 
-// Bytes the thickening of a surface of V vertices and F faces needs at most: its
-// source lists (with an edge table or neighbours, and the set of directed edges) and
-// the shell.
+// Bytes of a mesh as plain lists.
+std::uint64_t listBytes(std::uint64_t V, std::uint64_t F) {
+    return V * sizeof(mudbox::Vector) + F * sizeof(FaceCornerInfo);
+}
+
+// Bytes the thickening of a surface of V vertices and F faces needs at least: its
+// source lists (normals, and per side an edge record, a neighbour or a slot of the
+// set of directed edges) and a shell without walls, as lists and as a host mesh.
+// Walls add to that only along the border; their host mesh is weighed once they are
+// known.
 std::uint64_t shellBytes(std::uint64_t V, std::uint64_t F, unsigned int iSides) {
-    const std::uint64_t iSource = meshBytes(V, F, iSides) + F * iSides * (sizeof(EdgeMapInfo) + 4 * 8);
-    return iSource + meshBytes(2 * V, maxShellFaces(F, iSides), iSides);
+    return listBytes(V, F) + V * sizeof(mudbox::PackedNormal) + F * iSides * (sizeof(EdgeMapInfo) + 16) +
+           listBytes(2 * V, 2 * F) + hostMeshBytes(2 * V, 2 * F, iSides);
 }
 
 // False, after the memory message, when the work does not fit.
@@ -170,7 +178,7 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
             for (std::int32_t i : aCopiedFrom) aVertexMap.Add(aVertexMap[static_cast<std::size_t>(i)]);
         }
         const std::uint64_t V = aVertexMap.ItemCount(), F = cSurface.faces.ItemCount();
-        if (!checkMemory(meshBytes(V, F, iSides) + shellBytes(V, F, iSides))) return nullptr;
+        if (!checkMemory(hostMeshBytes(V, F, iSides) + shellBytes(V, F, iSides))) return nullptr;
 
         cSurface.positions.Reserve(aVertexMap.ItemCount());
         for (const VertexMapInfo& e : aVertexMap) {
@@ -225,6 +233,7 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::thickenMesh(mudbox::Mesh* pMesh, floa
             showErrorBox(QString::fromLatin1(kShellOutOfRange));
             return nullptr;
         }
+    if (!checkMemory(hostMeshBytes(cShell.positions.ItemCount(), cShell.faces.ItemCount(), iSides))) return nullptr;
     return buildMesh(cShell, bQuads);
 }
 

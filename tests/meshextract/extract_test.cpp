@@ -4,8 +4,13 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTest>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -16,6 +21,7 @@
 
 #include <mudbox/builders.h>
 
+#include "common/errorbox.h"
 #include "common/meshhelpers.h"
 #include "meshextract/extractedgeo.h"
 #include "meshextract/meshextract.h"
@@ -686,4 +692,32 @@ TEST_F(Extract, RandomSelectionsOfClosedMeshesGiveClosedManifoldShells) {
     EXPECT_TRUE(messages().isEmpty());
     // The selections do meet at single vertices now and then.
     EXPECT_GT(iPinched, 10);
+}
+
+// The work is weighed before it starts: a selection whose shell would not fit the
+// memory left gets the memory message, not a failure half-way. Run in a child whose
+// address space is capped, so that the other tests keep theirs.
+TEST_F(Extract, SelectionTooLargeForTheMemoryLeftIsRefusedBeforeAnyWork) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // 250 000 quads: well over 100 MB of surface and shell.
+    mudbox::Geometry* g = mb::AddGeometry(mb::GridMesh(10, 10, 500, 500, mb::Faces::Quads), "Grid");
+    mb::SelectFaces(*g->CurrentLevel(), [](unsigned int) { return true; });
+    auto capped = [this] {
+        rlimit cLimit{};
+        getrlimit(RLIMIT_AS, &cLimit);
+        long iPages = 0;
+        std::FILE* pFile = std::fopen("/proc/self/statm", "r");
+        if (!pFile || std::fscanf(pFile, "%ld", &iPages) != 1) std::_Exit(2);
+        std::fclose(pFile);
+        cLimit.rlim_cur = static_cast<rlim_t>(iPages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(48) << 20);
+        setrlimit(RLIMIT_AS, &cLimit);
+        const bool bRefused = !surface() && messages() == QStringList{getMemoryMessage()} &&
+                              scene()->GeometryCount() == 1 && kernel()->UndoCount() == 0;
+        std::fprintf(stderr, "%s\n", bRefused ? "refused" : "built");
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(capped(), ::testing::ExitedWithCode(0), "refused");
 }
