@@ -269,3 +269,47 @@ TEST(FanSplit, EachFurtherFanTakesANewVertexInVertexThenFaceOrder) {
         EXPECT_EQ(std::vector<int>(aCopied.begin(), aCopied.end()), c.aCopied);
     }
 }
+
+namespace {
+
+// Triangles (centre, rim i, rim i + 1) round the centre, on the rim vertices iFirst
+// to iFirst + iCount - 1; a closed fan also joins the last rim vertex to the first.
+std::vector<FaceCornerInfo> triangleFan(int iCentre, int iFirst, int iCount, bool bClosed) {
+    std::vector<FaceCornerInfo> a;
+    for (int i = 0; i + 1 < iCount; ++i) a.push_back(face(iCentre, iFirst + i, iFirst + i + 1));
+    if (bClosed) a.push_back(face(iCentre, iFirst + iCount - 1, iFirst));
+    return a;
+}
+
+}  // namespace
+
+// Vertices where many faces meet are sorted out another way than the usual few.
+TEST(FanSplit, VerticesOfManyFacesSplitByTheSameRule) {
+    std::vector<FaceCornerInfo> aDisk = triangleFan(0, 1, 24, true);
+    std::vector<FaceCornerInfo> aTwoDisks = triangleFan(0, 1, 12, true);
+    for (const FaceCornerInfo& f : triangleFan(0, 13, 12, true)) aTwoDisks.push_back(f);
+    // Two open fans that share the centre and one rim edge, run the same way.
+    std::vector<FaceCornerInfo> aFolded = triangleFan(0, 1, 12, false);
+    for (const FaceCornerInfo& f : triangleFan(0, 1, 12, false)) aFolded.push_back(face(f.corners[0], f.corners[1] + 12 * (f.corners[1] > 1), f.corners[2] + 12 * (f.corners[2] > 1)));
+    const struct {
+        const char* sName;
+        std::vector<FaceCornerInfo> aFaces;
+        std::vector<int> aCopied;
+    } aCases[] = {
+        {"one disk of 24", aDisk, {}},
+        {"two disks at one centre", aTwoDisks, {0}},
+        {"two fans on one edge run the same way", aFolded, {0, 1}},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        mudbox::Store<FaceCornerInfo> aFaces;
+        for (const FaceCornerInfo& f : c.aFaces) aFaces.Add(f);
+        mudbox::Store<std::int32_t> aCopied;
+        splitVertexFans(aFaces, 3, 25, aCopied);
+        EXPECT_EQ(std::vector<int>(aCopied.begin(), aCopied.end()), c.aCopied);
+        // The faces of the first fan keep the centre, the others take the copy.
+        const std::size_t iFirstFan = c.aCopied.empty() ? c.aFaces.size() : c.aFaces.size() / 2;
+        for (std::size_t f = 0; f < c.aFaces.size(); ++f)
+            EXPECT_EQ(aFaces[f].corners[0], f < iFirstFan ? 0 : 25) << f;
+    }
+}
