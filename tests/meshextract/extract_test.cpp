@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -720,4 +721,37 @@ TEST_F(Extract, SelectionTooLargeForTheMemoryLeftIsRefusedBeforeAnyWork) {
         std::_Exit(0);
     };
     EXPECT_EXIT(capped(), ::testing::ExitedWithCode(0), "refused");
+}
+
+// Faces thrown together at random over a few vertices meet along edges of any number
+// of faces, run either way: the shell still comes out closed and manifold.
+TEST_F(Extract, RandomFaceSoupsGiveClosedManifoldShells) {
+    std::mt19937 cRandom(1214);
+    for (mb::Faces eFaces : kinds) {
+        const unsigned int iSides = eFaces == mb::Faces::Quads ? 4 : 3;
+        for (int iRun = 0; iRun < 150; ++iRun) {
+            SCOPED_TRACE(std::to_string(iSides) + " sides, run " + std::to_string(iRun));
+            kernel()->Reset();
+            const unsigned int iVertices = std::uniform_int_distribution<unsigned int>(iSides + 1, 9)(cRandom);
+            std::vector<mudbox::Vector> aPositions;
+            std::uniform_real_distribution<float> cCoordinate(-1.0f, 1.0f);
+            for (unsigned int i = 0; i < iVertices; ++i)
+                aPositions.emplace_back(cCoordinate(cRandom), cCoordinate(cRandom), cCoordinate(cRandom));
+            std::vector<std::vector<unsigned int>> aFaces(std::uniform_int_distribution<int>(2, 12)(cRandom));
+            for (std::vector<unsigned int>& f : aFaces) {
+                std::vector<unsigned int> aAll(iVertices);
+                std::iota(aAll.begin(), aAll.end(), 0u);
+                std::shuffle(aAll.begin(), aAll.end(), cRandom);
+                f.assign(aAll.begin(), aAll.begin() + iSides);
+            }
+            mudbox::Geometry* g = mb::AddGeometry(mb::MeshFromLists(aPositions, aFaces, eFaces), "Soup");
+            mb::SelectFaces(*g->CurrentLevel(), [](unsigned int) { return true; });
+            std::unique_ptr<mudbox::Mesh> pSurface = surface();
+            ASSERT_TRUE(pSurface);
+            std::unique_ptr<mudbox::Mesh> pShell = MeshExtract::thickenMesh(pSurface.get(), 0.1f);
+            ASSERT_TRUE(pShell);
+            EXPECT_TRUE(isClosedManifold(*pShell));
+            EXPECT_TRUE(messages().isEmpty());
+        }
+    }
 }
