@@ -18,8 +18,14 @@ void showToolWindow(Window*& pInstance) {
     pInstance->raise();
 }
 
+// The first size of a tool window whose form is built on pContents: the form's size,
+// grown where the form's scroll area needs more to show its whole contents at their
+// preferred sizes (a larger font or wider widgets than the form was laid out for), so
+// that no label or button opens cut off or scrolled away.
+QSize getFirstToolWindowSize(QWidget* pContents);
+
 // Dock set-up of a tool window: deleted on close, floating, left and right dock areas,
-// a contents widget built by the form, title and size taken from it.
+// a contents widget built by the form, title taken from it, size as above.
 template <class Form>
 void setUpToolWindow(QDockWidget* pDock, Form* pForm) {
     pDock->setAttribute(Qt::WA_DeleteOnClose);
@@ -29,7 +35,7 @@ void setUpToolWindow(QDockWidget* pDock, Form* pForm) {
     pForm->setupUi(pContents);
     pDock->setWidget(pContents);
     pDock->setWindowTitle(pContents->windowTitle());
-    pDock->resize(pContents->size());
+    pDock->resize(getFirstToolWindowSize(pContents));
 }
 
 // Runs a button handler so that no exception reaches Qt's event loop: the host's

@@ -1,6 +1,6 @@
 #include "meshextract/facemap.h"
 
-void mapSelectedFaces(const std::vector<SelectedFacePatch>& aPatches, unsigned int iSides,
+bool mapSelectedFaces(const std::vector<SelectedFacePatch>& aPatches, unsigned int iSides,
                       mudbox::Store<VertexMapInfo>& aVertexMap, mudbox::Store<FaceCornerInfo>& aFaces) {
     aVertexMap.Clear();
     aFaces.Clear();
@@ -34,6 +34,7 @@ void mapSelectedFaces(const std::vector<SelectedFacePatch>& aPatches, unsigned i
             cNew.corners[3] = -1;
             for (unsigned int c = 0; c < iSides; ++c) {
                 const std::int32_t iOld = cOld.corners[c];
+                if (iOld < 0 || static_cast<std::size_t>(iOld) >= iCount) return false;
                 std::int32_t& iNew = aNewIndex[static_cast<std::size_t>(iOld)];
                 if (iNew < 0) {
                     // A selected face on a vertex without the flag: take the vertex along.
@@ -45,4 +46,5 @@ void mapSelectedFaces(const std::vector<SelectedFacePatch>& aPatches, unsigned i
             aFaces.Add(cNew);
         }
     }
+    return true;
 }

@@ -11,7 +11,9 @@
 // corner whose vertex is not flagged still gets a vertex of its own: such vertices
 // follow all flagged ones, in the order the faces first use them, so every corner
 // points into the new mesh. Faces keep patch order and their order within a patch.
-// Time and memory are linear in the patches' vertex and face counts.
+// A corner outside its patch's vertices (negative, or at or past the patch's vertex
+// count) is refused before anything is read through it. Time and memory are linear
+// in the patches' vertex and face counts.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +36,8 @@ struct SelectedFacePatch {
     mudbox::Store<FaceCornerInfo> faces{"extract source faces"};         // the selected faces only
 };
 
-// Fills aVertexMap and aFaces (both emptied first). iSides is 3 or 4. Throws the
-// host's allocation error when memory is refused; the outputs are then left partial.
-void mapSelectedFaces(const std::vector<SelectedFacePatch>& aPatches, unsigned int iSides,
+// Fills aVertexMap and aFaces (both emptied first). iSides is 3 or 4. False when a
+// corner lies outside its patch; the outputs are then left partial. Throws the host's
+// allocation error when memory is refused; the outputs are then left partial too.
+bool mapSelectedFaces(const std::vector<SelectedFacePatch>& aPatches, unsigned int iSides,
                       mudbox::Store<VertexMapInfo>& aVertexMap, mudbox::Store<FaceCornerInfo>& aFaces);

@@ -1,15 +1,20 @@
 #include "meshextract/meshextract.h"
 
 #include <QAbstractButton>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "common/errorbox.h"
 #include "common/hostmesh.h"
+#include "common/memorybudget.h"
 #include "common/meshhelpers.h"
 #include "common/operationframe.h"
 #include "common/toolwindow.h"
+#include "common/vectorhelpers.h"
 #include "meshextract/extractedgeo.h"
 #include "meshextract/facemap.h"
+#include "meshextract/fansplit.h"
 #include "meshextract/shell.h"
 #include "ui_meshextractform.h"
 
@@ -18,6 +23,52 @@ MeshExtract* MeshExtract::sMeshExtract = nullptr;
 namespace {
 
 const char* const kNoResultObject = "The extracted object could not be created.";
+const char* const kCornerOutside = "A selected face uses a vertex that its mesh does not have.";
+const char* const kRepeatedCorner = "A selected face uses the same vertex at more than one corner.";
+const char* const kInvalidPosition = "The selected faces have vertices at invalid positions.";
+const char* const kShellOutOfRange = "The shell would reach beyond the coordinates a mesh can hold.";
+
+// Faces of the shell of F faces of iSides sides at most: both copies and a wall (two
+// triangles for a triangle side) on every side.
+std::uint64_t maxShellFaces(std::uint64_t F, unsigned int iSides) { return 2 * F + (iSides == 4 ? 4 : 6) * F; }
+
+// Whether a surface of V vertices and F faces and its shell can be indexed: the
+// shell's 2V vertices as signed 32-bit corners, its corners by unsigned 32-bit
+// offsets.
+bool fitsIndices(std::uint64_t V, std::uint64_t F, unsigned int iSides) {
+    return 2 * V <= std::uint64_t(std::numeric_limits<std::int32_t>::max()) &&
+           maxShellFaces(F, iSides) * iSides <= std::uint64_t(std::numeric_limits<std::uint32_t>::max());
+}
+
+// Bytes of a host mesh of V vertices and F faces: positions, flags and normals;
+// corners, neighbours and flags; and what its post-build updates work in, about four
+// words a corner.
+std::uint64_t hostMeshBytes(std::uint64_t V, std::uint64_t F, unsigned int iSides) {
+    return V * (sizeof(mudbox::Vector) + 1 + sizeof(mudbox::PackedNormal)) + F * (2 * 4 * iSides + 1) +
+           F * iSides * 16;
+}
+
+// Bytes of a mesh as plain lists.
+std::uint64_t listBytes(std::uint64_t V, std::uint64_t F) {
+    return V * sizeof(mudbox::Vector) + F * sizeof(FaceCornerInfo);
+}
+
+// Bytes the thickening of a surface of V vertices and F faces needs at least: its
+// source lists (normals, and per side an edge record, a neighbour or a slot of the
+// set of directed edges) and a shell without walls, as lists and as a host mesh.
+// Walls add to that only along the border; their host mesh is weighed once they are
+// known.
+std::uint64_t shellBytes(std::uint64_t V, std::uint64_t F, unsigned int iSides) {
+    return listBytes(V, F) + V * sizeof(mudbox::PackedNormal) + F * iSides * (sizeof(EdgeMapInfo) + 16) +
+           listBytes(2 * V, 2 * F) + hostMeshBytes(2 * V, 2 * F, iSides);
+}
+
+// False, after the memory message, when the work does not fit.
+bool checkMemory(std::uint64_t iBytes) {
+    if (isMemoryAvailable(iBytes)) return true;
+    showErrorBox(getMemoryMessage());
+    return false;
+}
 
 mudbox::Scene* scene() { return mudbox::TheKernel()->Scene(); }
 
@@ -94,18 +145,51 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
     MeshLists cSurface;
     {
         std::vector<SelectedFacePatch> aPatches(aTaken.ItemCount());
+        std::uint64_t iMostVertices = 0, iFaces = 0;
         for (std::size_t k = 0; k < aTaken.ItemCount(); ++k) {
             aPatches[k].geometryIndex = aTaken[k];
             readSelection(*pScene->Geometry(static_cast<unsigned int>(aTaken[k]))->CurrentLevel(), iSides, aPatches[k]);
+            for (std::uint8_t b : aPatches[k].vertexSelected) iMostVertices += b;
+            iFaces += aPatches[k].faces.ItemCount();
         }
+        // Corners off the flags and extra fans add at most one vertex per corner.
+        iMostVertices += iSides * iFaces;
+        if (!fitsIndices(iMostVertices, iFaces, iSides)) {
+            showErrorBox(getMemoryMessage());
+            return nullptr;
+        }
+
         mudbox::Store<VertexMapInfo> aVertexMap("extract vertex map");
-        mapSelectedFaces(aPatches, iSides, aVertexMap, cSurface.faces);
+        if (!mapSelectedFaces(aPatches, iSides, aVertexMap, cSurface.faces)) {
+            showErrorBox(QString::fromLatin1(kCornerOutside));
+            return nullptr;
+        }
+        aPatches.clear();
+        if (hasRepeatedCorners(cSurface.faces, iSides)) {
+            showErrorBox(QString::fromLatin1(kRepeatedCorner));
+            return nullptr;
+        }
+        // Faces that meet only at a vertex, or along an edge that more than two faces
+        // share, would make the shell pinch there: each fan gets a vertex of its own.
+        {
+            mudbox::Store<std::int32_t> aCopiedFrom("extract fan copies");
+            splitVertexFans(cSurface.faces, iSides, aVertexMap.ItemCount(), aCopiedFrom);
+            aVertexMap.Reserve(aVertexMap.ItemCount() + aCopiedFrom.ItemCount());
+            for (std::int32_t i : aCopiedFrom) aVertexMap.Add(aVertexMap[static_cast<std::size_t>(i)]);
+        }
+        const std::uint64_t V = aVertexMap.ItemCount(), F = cSurface.faces.ItemCount();
+        if (!checkMemory(hostMeshBytes(V, F, iSides) + shellBytes(V, F, iSides))) return nullptr;
 
         cSurface.positions.Reserve(aVertexMap.ItemCount());
         for (const VertexMapInfo& e : aVertexMap) {
             const mudbox::Geometry* pGeometry = pScene->Geometry(static_cast<unsigned int>(e.geometryIndex));
             const mudbox::Vector p = pGeometry->CurrentLevel()->VertexPosition(static_cast<unsigned int>(e.vertexIndex));
-            cSurface.positions.Add(pGeometry->Transformation()->LocalToWorld(p, 1.0f));
+            const mudbox::Vector w = pGeometry->Transformation()->LocalToWorld(p, 1.0f);
+            if (!isFiniteVector(w)) {
+                showErrorBox(QString::fromLatin1(kInvalidPosition));
+                return nullptr;
+            }
+            cSurface.positions.Add(w);
         }
     }
     return buildMesh(cSurface, bQuads);
@@ -114,13 +198,18 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
 std::unique_ptr<mudbox::Mesh> MeshExtract::thickenMesh(mudbox::Mesh* pMesh, float fThickness) {
     MeshLists cShell;
     const bool bQuads = pMesh->Type() == mudbox::Topology::typeQuadric;
+    const unsigned int iSides = bQuads ? 4u : 3u;
+    if (!fitsIndices(pMesh->VertexCount(), pMesh->FaceCount(), iSides)) {
+        showErrorBox(getMemoryMessage());
+        return nullptr;
+    }
+    if (!checkMemory(shellBytes(pMesh->VertexCount(), pMesh->FaceCount(), iSides))) return nullptr;
     {
         ShellSource cSource;
         cSource.quads = bQuads;
         if (!bQuads) cSource.edges = getEdgeTable(pMesh);
 
         const unsigned int iVertices = pMesh->VertexCount(), iFaces = pMesh->FaceCount();
-        const unsigned int iSides = bQuads ? 4u : 3u;
         cSource.mesh.positions.Reserve(iVertices);
         cSource.normals.Reserve(iVertices);
         for (unsigned int i = 0; i < iVertices; ++i) {
@@ -139,6 +228,12 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::thickenMesh(mudbox::Mesh* pMesh, floa
         }
         thickenShell(cSource, fThickness, cShell);
     }
+    for (const mudbox::Vector& p : cShell.positions)
+        if (!isFiniteVector(p)) {
+            showErrorBox(QString::fromLatin1(kShellOutOfRange));
+            return nullptr;
+        }
+    if (!checkMemory(hostMeshBytes(cShell.positions.ItemCount(), cShell.faces.ItemCount(), iSides))) return nullptr;
     return buildMesh(cShell, bQuads);
 }
 

@@ -21,11 +21,16 @@ public:
     void extractMesh();
 
     // The selected faces of every scene geometry, in scene order, as one new mesh in
-    // world space (post-build updates done), or null after an error box. Changes
-    // nothing in the scene.
+    // world space (post-build updates done), or null after an error box. A vertex where
+    // the faces meet in more than one fan is taken once per fan (meshextract/fansplit.h),
+    // so the mesh is a consistently wound surface with border. Refused with a box: a
+    // corner outside its mesh, a face with a repeated corner, a position that is not
+    // finite in world space, work too large for memory. Changes nothing in the scene.
     static std::unique_ptr<mudbox::Mesh> duplicateSelectedFaces();
     // A new closed shell of the given thickness around the surface pMesh (whose
-    // post-build updates have run), of the same face type. pMesh is only read.
+    // post-build updates have run), of the same face type, or null after an error box
+    // when it would not fit memory or a coordinate would not be finite. pMesh is only
+    // read.
     static std::unique_ptr<mudbox::Mesh> thickenMesh(mudbox::Mesh* pMesh, float fThickness);
 
     static MeshExtract* sMeshExtract;

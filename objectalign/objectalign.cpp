@@ -1,11 +1,13 @@
 #include "objectalign/objectalign.h"
 
+#include <cmath>
 #include <utility>
 
 #include <mudbox/mudbox.h>
 
 #include "common/errorbox.h"
 #include "common/toolwindow.h"
+#include "common/vectorhelpers.h"
 #include "ui_objectalignform.h"
 
 ObjectAlign* ObjectAlign::sObjectAlign = nullptr;
@@ -15,6 +17,16 @@ void showObjectAlign() { showToolWindow(ObjectAlign::sObjectAlign); }
 namespace {
 
 const char* const kNoTarget = "Add an alignment target";
+
+// The coordinates of vPoint that a snap on eAxis copies, all finite.
+bool isFiniteOnAxis(const mudbox::Vector& vPoint, AlignType eAxis) {
+    switch (eAxis) {
+        case AlignX: return std::isfinite(vPoint.x);
+        case AlignY: return std::isfinite(vPoint.y);
+        case AlignZ: return std::isfinite(vPoint.z);
+        default: return isFiniteVector(vPoint);
+    }
+}
 
 // Node ids of the selected geometries, or of the active one when nothing is selected.
 // False, after an error box, when there is neither.
@@ -111,7 +123,12 @@ void ObjectAlign::alignToTarget(AlignType eAxis) {
         showErrorBox(QStringLiteral("Please add an alignment target."));
         return;
     }
-    snap(pTarget->Transformation()->Position(), eAxis);
+    const mudbox::Vector vTarget = pTarget->Transformation()->Position();
+    if (!isFiniteOnAxis(vTarget, eAxis)) {
+        showErrorBox(QStringLiteral("The alignment target has an invalid position."));
+        return;
+    }
+    snap(vTarget, eAxis);
 }
 
 void ObjectAlign::alignToOrigin(AlignType eAxis) { snap(mudbox::Vector(0.0f, 0.0f, 0.0f), eAxis); }

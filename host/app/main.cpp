@@ -2,6 +2,7 @@
 // and either runs the main window interactively or, with --tour DIR, the demo tour.
 #include <QAction>
 #include <QApplication>
+#include <QFont>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QMenu>
@@ -123,6 +124,15 @@ void quietOffscreenNotes(QtMsgType eType, const QMessageLogContext& cContext, co
     if (eType == QtFatalMsg) std::abort();
 }
 
+// The interface font the host's windows and the plug-ins' forms are laid out for: the
+// desktop's system font at 13 pixels. Qt's fallback face on a bare or offscreen
+// platform is larger and crowds every form.
+void useInterfaceFont() {
+    QFont cFont = QApplication::font();
+    cFont.setPixelSize(13);
+    QApplication::setFont(cFont);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +154,7 @@ int main(int argc, char** argv) {
 
     if (bTour) qInstallMessageHandler(quietOffscreenNotes);
     QApplication app(argc, argv);
+    useInterfaceFont();
     QString sError;
     const bool bLoaded = loadPlugin(sError);
 

@@ -1,22 +1,35 @@
-// The window frame: single instance, dock set-up, fresh window after closing, and the
-// handler boundary.
+// The window frame: single instance, dock set-up, fresh window after closing, the
+// handler boundary, and tool windows that open with their whole form in view.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QPointer>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
 #include <mudbox/mudbox.h>
 
+#include <functional>
+#include <string>
 #include <new>
 #include <stdexcept>
 
 #include "common/toolwindow.h"
+#include "curvesweep/curvesweep.h"
+#include "meshextract/meshextract.h"
+#include "objectalign/objectalign.h"
+#include "ziderarez/ziderarez.h"
+#include "ziderarez/ziderarezwindow.h"
 #include "support/hosttest.h"
 
 namespace {
@@ -153,4 +166,83 @@ TEST_F(ToolWindowTest, GuardedConnectionKeepsExceptionsOutOfTheEventLoop) {
     EXPECT_EQ(iPresses, 2);
     EXPECT_EQ(messages(), QStringList({QStringLiteral("Not enough memory to complete this action."),
                                        QStringLiteral("Not enough memory to complete this action.")}));
+}
+
+namespace {
+
+// What a user sees of a widget: its rectangle in window coordinates, cut by every
+// ancestor up to the window (scroll areas' viewports included).
+QRect visiblePart(const QWidget* p, const QWidget* pWindow) {
+    QRect r(p->mapTo(pWindow, QPoint(0, 0)), p->size());
+    for (const QWidget* a = p->parentWidget(); a && a != pWindow; a = a->parentWidget())
+        r &= QRect(a->mapTo(pWindow, QPoint(0, 0)), a->size());
+    return r & pWindow->rect();
+}
+
+// The text a label, button or group box shows, and the width it is given for it.
+bool textOf(const QWidget* p, QString& sText, int& iWidth) {
+    if (auto* l = qobject_cast<const QLabel*>(p)) {
+        sText = l->text();
+        iWidth = l->contentsRect().width() - 2 * qMax(0, l->margin()) - qMax(0, l->indent());
+    } else if (auto* b = qobject_cast<const QAbstractButton*>(p)) {
+        sText = b->text();
+        iWidth = b->contentsRect().width();
+    } else if (auto* g = qobject_cast<const QGroupBox*>(p)) {
+        sText = g->title();
+        iWidth = g->contentsRect().width();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+struct ToolWindowKind {
+    const char* sTitle;
+    std::function<QDockWidget*()> fOpen;
+};
+
+}  // namespace
+
+TEST_F(ToolWindowTest, EveryToolWindowOpensWithEachLabelAndButtonWhole) {
+    const ToolWindowKind aKinds[] = {
+        {"ZideRarez", [] { showZideRarez(); return static_cast<QDockWidget*>(ZideRarez::sZideRarez); }},
+        {"Curve Sweep", [] { showCurveSweep(); return static_cast<QDockWidget*>(CurveSweep::sCurveSweep); }},
+        {"Mesh Extract", [] { showMeshExtract(); return static_cast<QDockWidget*>(MeshExtract::sMeshExtract); }},
+        {"Object Align", [] { showObjectAlign(); return static_cast<QDockWidget*>(ObjectAlign::sObjectAlign); }},
+    };
+    // Gives the application back its font however the test ends.
+    struct FontKeeper {
+        const QFont cFont = QApplication::font();
+        ~FontKeeper() { QApplication::setFont(cFont); }
+    } cKeeper;
+    const QFont& cPlatformFont = cKeeper.cFont;
+    // The platform's own font, the stand-in host's 13-pixel interface font, a large one.
+    for (int iPixels : {0, 13, 20}) {
+        QFont cFont = cPlatformFont;
+        if (iPixels) cFont.setPixelSize(iPixels);
+        QApplication::setFont(cFont);
+        for (const ToolWindowKind& k : aKinds) {
+            SCOPED_TRACE(std::string(k.sTitle) + ", font of " + std::to_string(QFontMetrics(cFont).height()) + " px");
+            QPointer<QDockWidget> w = k.fOpen();
+            ASSERT_FALSE(w.isNull());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w->windowTitle(), QString::fromLatin1(k.sTitle));
+            for (const QScrollArea* a : w->findChildren<QScrollArea*>()) {
+                EXPECT_FALSE(a->horizontalScrollBar()->isVisible()) << a->objectName().toStdString();
+                EXPECT_FALSE(a->verticalScrollBar()->isVisible()) << a->objectName().toStdString();
+            }
+            for (const QWidget* p : w->findChildren<QWidget*>()) {
+                QString sText;
+                int iWidth = 0;
+                if (!p->isVisibleTo(w) || !textOf(p, sText, iWidth) || sText.isEmpty()) continue;
+                SCOPED_TRACE(p->objectName().toStdString() + " \"" + sText.toStdString() + "\"");
+                EXPECT_LE(p->fontMetrics().horizontalAdvance(sText), iWidth);
+                // Wholly in view: neither the window nor a scroll area cuts it.
+                if (!qobject_cast<const QGroupBox*>(p)) {
+                    EXPECT_EQ(visiblePart(p, w), QRect(p->mapTo(w, QPoint(0, 0)), p->size()));
+                }
+            }
+            delete w;
+        }
+    }
 }

@@ -24,9 +24,11 @@ protected:
 TEST_F(CurveSweepWindow, FreshFormHoldsItsDefaults) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Curve Sweep"));
     {
-        // The form's size, as set before the window is first shown.
+        // The form's size, as set before the window is first shown, grown where the
+        // font needs more to show the whole form.
         CurveSweep* pUnshown = new CurveSweep(nullptr, Qt::Window);
-        EXPECT_EQ(pUnshown->size(), QSize(250, 375));
+        EXPECT_GE(pUnshown->width(), 250);
+        EXPECT_GE(pUnshown->height(), 375);
         delete pUnshown;
         CurveSweep::sCurveSweep = w;  // the destructor forgets whichever window it held
     }

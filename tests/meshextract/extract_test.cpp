@@ -4,14 +4,25 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTest>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <mudbox/builders.h>
 
+#include "common/errorbox.h"
 #include "common/meshhelpers.h"
 #include "meshextract/extractedgeo.h"
 #include "meshextract/meshextract.h"
@@ -439,4 +450,317 @@ TEST_F(Extract, OperationWithoutGeometryShowsItsMessage) {
     EXPECT_FALSE(runOperation<ExtractedGeo>([](ExtractedGeo& op) { return op.addToScene(nullptr); }));
     EXPECT_EQ(messages(), QStringList{QStringLiteral("A target geometry must be provided.")});
     EXPECT_EQ(kernel()->UndoCount(), 0);
+}
+
+namespace {
+
+// A closed, consistently wound 2-manifold: every directed edge once, run back by
+// exactly one other face, and the faces at each vertex one single ring.
+bool isClosedManifold(const mudbox::Mesh& m) {
+    if (!mb::IsClosedAndConsistent(m)) return false;
+    const unsigned int s = m.SidesPerFace();
+    std::vector<std::vector<std::pair<unsigned int, unsigned int>>> aAround(m.VertexCount());  // (prev, next)
+    for (unsigned int f = 0; f < m.FaceCount(); ++f)
+        for (unsigned int c = 0; c < s; ++c)
+            aAround[m.FaceVertexIndex(f, c)].emplace_back(m.FaceVertexIndex(f, (c + s - 1) % s),
+                                                          m.FaceVertexIndex(f, (c + 1) % s));
+    for (const auto& aCorners : aAround) {
+        if (aCorners.empty()) continue;
+        // Walk the ring: the face after a corner is the one whose side comes back from
+        // the corner's next vertex.
+        std::size_t i = 0, iSteps = 0;
+        do {
+            const unsigned int iNext = aCorners[i].second;
+            const auto it = std::find_if(aCorners.begin(), aCorners.end(),
+                                         [&](const std::pair<unsigned int, unsigned int>& c) { return c.first == iNext; });
+            if (it == aCorners.end()) return false;
+            i = std::size_t(it - aCorners.begin());
+            ++iSteps;
+        } while (i != 0 && iSteps <= aCorners.size());
+        if (iSteps != aCorners.size()) return false;
+    }
+    return true;
+}
+
+bool allFinite(const mudbox::Mesh& m) {
+    for (unsigned int i = 0; i < m.VertexCount(); ++i)
+        if (!std::isfinite(m.VertexPosition(i).x) || !std::isfinite(m.VertexPosition(i).y) ||
+            !std::isfinite(m.VertexPosition(i).z))
+            return false;
+    return true;
+}
+
+// The cells of the +y side of a 2 x 2 box, found by their centres.
+std::vector<unsigned int> topCells(const mudbox::Mesh& m) {
+    std::vector<unsigned int> a;
+    for (unsigned int f = 0; f < m.FaceCount(); ++f)
+        if (centroid(m, f).y > 0.49f) a.push_back(f);
+    return a;
+}
+
+}  // namespace
+
+TEST_F(Extract, BadFacesOrPositionsShowOneBoxAndChangeNothing) {
+    const float fNaN = std::numeric_limits<float>::quiet_NaN(), fInf = std::numeric_limits<float>::infinity();
+    const char* const sOutside = "A selected face uses a vertex that its mesh does not have.";
+    const char* const sInvalid = "The selected faces have vertices at invalid positions.";
+    struct Case {
+        const char* sName;
+        mb::Faces eFaces;
+        std::function<void(mudbox::Geometry&)> fSpoil;
+        const char* sMessage;
+    };
+    const Case aCases[] = {
+        {"corner just past the vertices", mb::Faces::Quads,
+         [](mudbox::Geometry& g) { g.CurrentLevel()->SetFaceVertexIndex(1, 2, 27); }, sOutside},
+        {"corner far outside", mb::Faces::Quads,
+         [](mudbox::Geometry& g) { g.CurrentLevel()->SetFaceVertexIndex(1, 2, 1000000); }, sOutside},
+        {"corner at the last unsigned index", mb::Faces::Triangles,
+         [](mudbox::Geometry& g) { g.CurrentLevel()->SetFaceVertexIndex(1, 0, 0xffffffffu); }, sOutside},
+        {"corner at the vertex count", mb::Faces::Triangles,
+         [](mudbox::Geometry& g) { g.CurrentLevel()->SetFaceVertexIndex(1, 1, g.CurrentLevel()->VertexCount()); },
+         sOutside},
+        {"repeated corner", mb::Faces::Quads,
+         [](mudbox::Geometry& g) {
+             mudbox::Mesh& m = *g.CurrentLevel();
+             m.SetFaceVertexIndex(1, 3, m.FaceVertexIndex(1, 1));
+         },
+         "A selected face uses the same vertex at more than one corner."},
+        {"NaN vertex", mb::Faces::Quads,
+         [=](mudbox::Geometry& g) {
+             mudbox::Mesh& m = *g.CurrentLevel();
+             m.SetVertexPosition(m.FaceVertexIndex(1, 0), {0, fNaN, 0});
+         },
+         sInvalid},
+        {"infinite vertex", mb::Faces::Triangles,
+         [=](mudbox::Geometry& g) {
+             mudbox::Mesh& m = *g.CurrentLevel();
+             m.SetVertexPosition(m.FaceVertexIndex(1, 2), {fInf, 0, 0});
+         },
+         sInvalid},
+        {"NaN position", mb::Faces::Quads, [=](mudbox::Geometry& g) { g.Transformation()->SetPosition({fNaN, 0, 0}); },
+         sInvalid},
+        {"infinite scale", mb::Faces::Triangles,
+         [=](mudbox::Geometry& g) { g.Transformation()->SetScale({1, fInf, 1}); }, sInvalid},
+        {"NaN rotation", mb::Faces::Quads, [=](mudbox::Geometry& g) { g.Transformation()->SetRotation({0, fNaN, 0}); },
+         sInvalid},
+        {"finite placement past the float range", mb::Faces::Quads,
+         [](mudbox::Geometry& g) {
+             g.Transformation()->SetScale({3e38f, 3e38f, 3e38f});
+             g.Transformation()->SetPosition({3e38f, 3e38f, 3e38f});
+         },
+         sInvalid},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        kernel()->Reset();
+        // A box of 26 vertices (2 x 2 cells a side) with face 1 selected, and a second
+        // object whose selection alone would extract fine.
+        mudbox::Geometry* pGood = mb::AddGeometry(mb::BoxMesh({1, 1, 1}, 2, c.eFaces), "Good");
+        mb::SelectFaces(*pGood->CurrentLevel(), [](unsigned int f) { return f < 3; });
+        mudbox::Geometry* g = mb::AddGeometry(mb::BoxMesh({1, 1, 1}, 2, c.eFaces), "Box");
+        ASSERT_EQ(g->CurrentLevel()->VertexCount(), 26u);
+        mb::SelectFaces(*g->CurrentLevel(), [](unsigned int f) { return f == 1; });
+        c.fSpoil(*g);
+        const unsigned int iNext = nextNodeId();
+        const std::vector<mudbox::Vector> aBefore = positionsOf(*g->CurrentLevel());
+        const Faces aFacesBefore = facesOf(*g->CurrentLevel());
+        mudbox::Geometry* pActive = scene()->ActiveGeometry();
+        press();
+        EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.sMessage)});
+        EXPECT_EQ(scene()->GeometryCount(), 2u);
+        EXPECT_EQ(scene()->ActiveGeometry(), pActive);
+        EXPECT_EQ(kernel()->UndoCount(), 0);
+        EXPECT_EQ(kernel()->RedoCount(), 0);
+        EXPECT_TRUE(nodesSince(iNext).empty());
+        EXPECT_EQ(facesOf(*g->CurrentLevel()), aFacesBefore);
+        EXPECT_EQ(positionsOf(*g->CurrentLevel()).size(), aBefore.size());
+    }
+}
+
+TEST_F(Extract, ShellThatWouldLeaveTheFloatRangeIsRefused) {
+    mudbox::Geometry* g = mb::AddGeometry(mb::GridMesh(1, 1, 1, 1, mb::Faces::Quads), "Grid");
+    mb::SelectFaces(*g->CurrentLevel(), [](unsigned int) { return true; });
+    std::unique_ptr<mudbox::Mesh> pSurface = surface();
+    ASSERT_TRUE(pSurface);
+    for (float fThickness : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 3e38f * 3}) {
+        kernel()->Interface()->ClearMessages();
+        EXPECT_EQ(MeshExtract::thickenMesh(pSurface.get(), fThickness), nullptr);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("The shell would reach beyond the coordinates a mesh can hold.")});
+    }
+    // Coordinates at the edge of the float range with the thickest shell the window
+    // allows stay finite.
+    for (unsigned int i = 0; i < pSurface->VertexCount(); ++i)
+        pSurface->SetVertexPosition(i, pSurface->VertexPosition(i) + mudbox::Vector(0, std::numeric_limits<float>::max(), 0));
+    kernel()->Interface()->ClearMessages();
+    std::unique_ptr<mudbox::Mesh> pShell = MeshExtract::thickenMesh(pSurface.get(), 100.0f);
+    ASSERT_TRUE(pShell);
+    EXPECT_TRUE(allFinite(*pShell));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(Extract, FacesMeetingAtAVertexGiveOneVertexPerFan) {
+    for (mb::Faces eFaces : kinds) {
+        SCOPED_TRACE(eFaces == mb::Faces::Quads ? "quads" : "triangles");
+        kernel()->Reset();
+        mudbox::Geometry* g = mb::AddGeometry(mb::BoxMesh({1, 1, 1}, 2, eFaces), "Box");
+        mudbox::Mesh& m = *g->CurrentLevel();
+        const std::vector<unsigned int> aTop = topCells(m);
+        ASSERT_EQ(aTop.size(), eFaces == mb::Faces::Quads ? 4u : 8u);
+        // Two diagonal cells: those whose centres lie in the (-x, -z) and (+x, +z) quarters.
+        mb::SelectFaces(m, [&](unsigned int f) {
+            if (std::find(aTop.begin(), aTop.end(), f) == aTop.end()) return false;
+            const mudbox::Vector c = centroid(m, f);
+            return (c.x < 0) == (c.z < 0);
+        });
+        std::unique_ptr<mudbox::Mesh> pSurface = surface();
+        ASSERT_TRUE(pSurface);
+        // Both cells keep their own corner at the centre of the side.
+        const unsigned int iFlagged = 7;
+        ASSERT_EQ(pSurface->VertexCount(), iFlagged + 1);
+        EXPECT_EQ(pSurface->VertexPosition(iFlagged), mudbox::Vector(0, 0.5f, 0));
+
+        press();
+        ASSERT_NE(result(), nullptr);
+        const mudbox::Mesh& r = *result()->CurrentLevel();
+        EXPECT_TRUE(isClosedManifold(r));
+        EXPECT_GT(mb::SignedVolume(r), 0.0);
+        EXPECT_TRUE(messages().isEmpty());
+    }
+}
+
+TEST_F(Extract, EdgesOfMoreThanTwoFacesOrRunTheSameWayAreCutApart) {
+    // A square fan around vertex 0 in the xz plane, and what is added to it.
+    const std::vector<mudbox::Vector> aPositions = {{0, 0, 0},  {1, 0, 0}, {1, 0, 1},  {0, 0, 1},  {-1, 0, 1},
+                                                    {-1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, -1}, {1, 0, -1}};
+    struct Case {
+        const char* sName;
+        mb::Faces eFaces;
+        std::vector<std::vector<unsigned int>> aFaces;
+    };
+    const Case aCases[] = {
+        {"fin on an inner edge", mb::Faces::Quads, {{0, 3, 2, 1}, {0, 1, 7, 6}, {0, 5, 4, 3}, {0, 9, 8, 5}}},
+        {"three faces on one edge", mb::Faces::Quads, {{0, 3, 2, 1}, {0, 1, 7, 6}, {1, 0, 8, 9}}},
+        {"neighbour wound the other way", mb::Faces::Quads, {{0, 3, 2, 1}, {0, 3, 4, 5}}},
+        {"face twice", mb::Faces::Quads, {{0, 3, 2, 1}, {0, 3, 2, 1}, {0, 5, 4, 3}}},
+        {"face and its back", mb::Faces::Quads, {{0, 3, 2, 1}, {0, 1, 2, 3}}},
+        {"triangle fin", mb::Faces::Triangles, {{0, 3, 1}, {3, 2, 1}, {0, 1, 6}, {1, 0, 9}}},
+        {"triangles wound against each other", mb::Faces::Triangles, {{0, 3, 1}, {3, 1, 2}}},
+        {"bow tie of triangles", mb::Faces::Triangles, {{0, 3, 2}, {0, 8, 9}}},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        kernel()->Reset();
+        mudbox::Geometry* g = mb::AddGeometry(mb::MeshFromLists(aPositions, c.aFaces, c.eFaces), "Odd");
+        mb::SelectFaces(*g->CurrentLevel(), [](unsigned int) { return true; });
+        press(0.1);
+        ASSERT_NE(result(), nullptr);
+        EXPECT_TRUE(isClosedManifold(*result()->CurrentLevel()));
+        EXPECT_TRUE(messages().isEmpty());
+    }
+}
+
+TEST_F(Extract, RandomSelectionsOfClosedMeshesGiveClosedManifoldShells) {
+    std::mt19937 cRandom(20261214);
+    struct Source {
+        const char* sName;
+        std::function<mudbox::SubdivisionLevel*()> fMake;
+    };
+    const Source aSources[] = {
+        {"quad sphere", [] { return mb::SphereMesh(1.0f, 5, mb::Faces::Quads); }},
+        {"triangle sphere", [] { return mb::SphereMesh(1.0f, 4, mb::Faces::Triangles); }},
+        {"quad torus", [] { return mb::TorusMesh(2.0f, 0.6f, 10, 6, mb::Faces::Quads); }},
+        {"triangle torus", [] { return mb::TorusMesh(2.0f, 0.6f, 8, 5, mb::Faces::Triangles); }},
+    };
+    int iPinched = 0;
+    for (const Source& s : aSources) {
+        kernel()->Reset();
+        mudbox::Geometry* g = mb::AddGeometry(s.fMake(), s.sName, {0.5f, -1, 2});
+        mudbox::Mesh& m = *g->CurrentLevel();
+        for (int iRun = 0; iRun < 60; ++iRun) {
+            SCOPED_TRACE(std::string(s.sName) + " run " + std::to_string(iRun));
+            const double fShare = std::uniform_real_distribution<double>(0.05, 0.95)(cRandom);
+            std::vector<bool> aPick(m.FaceCount());
+            bool bAny = false;
+            for (unsigned int f = 0; f < m.FaceCount(); ++f) bAny |= aPick[f] = std::bernoulli_distribution(fShare)(cRandom);
+            if (!bAny) aPick[0] = true;
+            mb::ClearFaceSelection(m);
+            mb::SelectFaces(m, [&](unsigned int f) { return aPick[f]; });
+
+            std::unique_ptr<mudbox::Mesh> pSurface = surface();
+            ASSERT_TRUE(pSurface);
+            unsigned int iFlagged = 0;
+            for (unsigned int i = 0; i < m.VertexCount(); ++i) iFlagged += m.IsVertexSelected(i);
+            iPinched += pSurface->VertexCount() > iFlagged;
+            std::unique_ptr<mudbox::Mesh> pShell = MeshExtract::thickenMesh(pSurface.get(), 0.05f);
+            ASSERT_TRUE(pShell);
+            EXPECT_TRUE(isClosedManifold(*pShell));
+            EXPECT_TRUE(allFinite(*pShell));
+            EXPECT_GT(mb::SignedVolume(*pShell), 0.0);
+        }
+    }
+    EXPECT_TRUE(messages().isEmpty());
+    // The selections do meet at single vertices now and then.
+    EXPECT_GT(iPinched, 10);
+}
+
+// The work is weighed before it starts: a selection whose shell would not fit the
+// memory left gets the memory message, not a failure half-way. Run in a child whose
+// address space is capped, so that the other tests keep theirs.
+TEST_F(Extract, SelectionTooLargeForTheMemoryLeftIsRefusedBeforeAnyWork) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // 250 000 quads: well over 100 MB of surface and shell.
+    mudbox::Geometry* g = mb::AddGeometry(mb::GridMesh(10, 10, 500, 500, mb::Faces::Quads), "Grid");
+    mb::SelectFaces(*g->CurrentLevel(), [](unsigned int) { return true; });
+    auto capped = [this] {
+        rlimit cLimit{};
+        getrlimit(RLIMIT_AS, &cLimit);
+        long iPages = 0;
+        std::FILE* pFile = std::fopen("/proc/self/statm", "r");
+        if (!pFile || std::fscanf(pFile, "%ld", &iPages) != 1) std::_Exit(2);
+        std::fclose(pFile);
+        cLimit.rlim_cur = static_cast<rlim_t>(iPages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(48) << 20);
+        setrlimit(RLIMIT_AS, &cLimit);
+        const bool bRefused = !surface() && messages() == QStringList{getMemoryMessage()} &&
+                              scene()->GeometryCount() == 1 && kernel()->UndoCount() == 0;
+        std::fprintf(stderr, "%s\n", bRefused ? "refused" : "built");
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(capped(), ::testing::ExitedWithCode(0), "refused");
+}
+
+// Faces thrown together at random over a few vertices meet along edges of any number
+// of faces, run either way: the shell still comes out closed and manifold.
+TEST_F(Extract, RandomFaceSoupsGiveClosedManifoldShells) {
+    std::mt19937 cRandom(1214);
+    for (mb::Faces eFaces : kinds) {
+        const unsigned int iSides = eFaces == mb::Faces::Quads ? 4 : 3;
+        for (int iRun = 0; iRun < 150; ++iRun) {
+            SCOPED_TRACE(std::to_string(iSides) + " sides, run " + std::to_string(iRun));
+            kernel()->Reset();
+            const unsigned int iVertices = std::uniform_int_distribution<unsigned int>(iSides + 1, 9)(cRandom);
+            std::vector<mudbox::Vector> aPositions;
+            std::uniform_real_distribution<float> cCoordinate(-1.0f, 1.0f);
+            for (unsigned int i = 0; i < iVertices; ++i)
+                aPositions.emplace_back(cCoordinate(cRandom), cCoordinate(cRandom), cCoordinate(cRandom));
+            std::vector<std::vector<unsigned int>> aFaces(std::uniform_int_distribution<int>(2, 12)(cRandom));
+            for (std::vector<unsigned int>& f : aFaces) {
+                std::vector<unsigned int> aAll(iVertices);
+                std::iota(aAll.begin(), aAll.end(), 0u);
+                std::shuffle(aAll.begin(), aAll.end(), cRandom);
+                f.assign(aAll.begin(), aAll.begin() + iSides);
+            }
+            mudbox::Geometry* g = mb::AddGeometry(mb::MeshFromLists(aPositions, aFaces, eFaces), "Soup");
+            mb::SelectFaces(*g->CurrentLevel(), [](unsigned int) { return true; });
+            std::unique_ptr<mudbox::Mesh> pSurface = surface();
+            ASSERT_TRUE(pSurface);
+            std::unique_ptr<mudbox::Mesh> pShell = MeshExtract::thickenMesh(pSurface.get(), 0.1f);
+            ASSERT_TRUE(pShell);
+            EXPECT_TRUE(isClosedManifold(*pShell));
+            EXPECT_TRUE(messages().isEmpty());
+        }
+    }
 }

@@ -1,10 +1,13 @@
-// The shell and the face renumbering on plain lists.
+// The shell, the face renumbering and the fan split on plain lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "meshextract/facemap.h"
+#include "meshextract/fansplit.h"
 #include "meshextract/shell.h"
 
 namespace {
@@ -168,4 +171,145 @@ TEST(FaceMap, CornerWithoutFlagTakesItsVertexAfterAllFlaggedOnes) {
     EXPECT_EQ(aEntries,
               (std::vector<std::pair<int, int>>{{0, 0}, {0, 2}, {0, 4}, {1, 0}, {1, 1}, {1, 3}, {0, 1}, {0, 3}, {1, 2}}));
     EXPECT_EQ(facesOf(aFaces, 4), (Faces{{0, 6, 1, 7}, {6, 2, 1, 7}, {3, 4, 8, 5}}));
+}
+
+TEST(FaceMap, CornerOutsideItsPatchIsRefused) {
+    for (int iCorner : {-1, 4, 27, 1000000, std::numeric_limits<std::int32_t>::max()}) {
+        SCOPED_TRACE(iCorner);
+        std::vector<SelectedFacePatch> aPatches(1);
+        for (std::uint8_t b : {1, 1, 1, 1}) aPatches[0].vertexSelected.Add(b);
+        aPatches[0].faces.Add(face(0, 1, 2));
+        aPatches[0].faces.Add(face(2, iCorner, 3));
+        mudbox::Store<VertexMapInfo> aMap;
+        mudbox::Store<FaceCornerInfo> aFaces;
+        EXPECT_FALSE(mapSelectedFaces(aPatches, 3, aMap, aFaces));
+    }
+}
+
+TEST(FanSplit, RepeatedCornersAreFound) {
+    const struct {
+        FaceCornerInfo cFace;
+        unsigned int iSides;
+        bool bRepeated;
+    } aCases[] = {
+        {face(0, 1, 2, 3), 4, false}, {face(0, 1, 1, 3), 4, true}, {face(0, 1, 2, 0), 4, true},
+        {face(0, 1, 0, 3), 4, true},  {face(0, 1, 2), 3, false},   {face(0, 2, 2), 3, true},
+        // a triangle's fourth corner is not one of its corners
+        {face(0, 1, 2, 0), 3, false},
+    };
+    for (const auto& c : aCases) {
+        mudbox::Store<FaceCornerInfo> aFaces;
+        aFaces.Add(face(5, 6, 7, 8));
+        aFaces.Add(c.cFace);
+        EXPECT_EQ(hasRepeatedCorners(aFaces, c.iSides), c.bRepeated) << facesOf(aFaces, c.iSides)[1][1];
+    }
+}
+
+TEST(FanSplit, SurfacesWithOneFanPerVertexStayAsTheyAre) {
+    const struct {
+        const char* sName;
+        unsigned int iSides;
+        std::vector<FaceCornerInfo> aFaces;
+    } aCases[] = {
+        {"2 x 2 grid", 4, {face(0, 3, 4, 1), face(1, 4, 5, 2), face(3, 6, 7, 4), face(4, 7, 8, 5)}},
+        {"closed tetrahedron", 3, {face(0, 2, 1), face(0, 1, 3), face(1, 2, 3), face(2, 0, 3)}},
+        {"strip with an unused vertex", 3, {face(0, 1, 2), face(2, 1, 3), face(2, 3, 5)}},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        mudbox::Store<FaceCornerInfo> aFaces;
+        for (const FaceCornerInfo& f : c.aFaces) aFaces.Add(f);
+        const Faces aBefore = facesOf(aFaces, c.iSides);
+        mudbox::Store<std::int32_t> aCopied;
+        aCopied.Add(42);
+        splitVertexFans(aFaces, c.iSides, 9, aCopied);
+        EXPECT_EQ(facesOf(aFaces, c.iSides), aBefore);
+        EXPECT_TRUE(aCopied.IsEmpty());
+    }
+}
+
+TEST(FanSplit, EachFurtherFanTakesANewVertexInVertexThenFaceOrder) {
+    const struct {
+        const char* sName;
+        unsigned int iSides;
+        std::size_t iVertices;
+        std::vector<FaceCornerInfo> aFaces;
+        Faces aExpected;
+        std::vector<int> aCopied;
+    } aCases[] = {
+        // Two cells of a 2 x 2 grid that touch at vertex 4 only.
+        {"diagonal cells", 4, 9, {face(0, 3, 4, 1), face(4, 7, 8, 5)}, {{0, 3, 4, 1}, {9, 7, 8, 5}}, {4}},
+        // Four triangles round vertex 0, joined in pairs across 0-1 and 0-3; the two
+        // that run 0->5 the same way are cut apart there, at 0 and at 5.
+        {"pairs cut along an edge run the same way",
+         3,
+         6,
+         {face(0, 1, 2), face(0, 3, 4), face(1, 0, 5), face(0, 5, 3)},
+         {{0, 1, 2}, {6, 3, 4}, {1, 0, 5}, {6, 7, 3}},
+         {0, 5}},
+        // Vertex 0 of the same face pair twice: the faces share no edge that runs
+        // back, so each keeps its own copy of all three vertices.
+        {"face twice", 3, 3, {face(0, 1, 2), face(0, 1, 2)}, {{0, 1, 2}, {3, 4, 5}}, {0, 1, 2}},
+        // Three quads on the edge 0-1 and nothing else between them: all three are cut
+        // apart, so 0 and 1 get two copies each.
+        {"three faces on an edge",
+         4,
+         8,
+         {face(0, 1, 2, 3), face(1, 0, 4, 5), face(0, 1, 6, 7)},
+         {{0, 1, 2, 3}, {10, 8, 4, 5}, {9, 11, 6, 7}},
+         {0, 0, 1, 1}},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        mudbox::Store<FaceCornerInfo> aFaces;
+        for (const FaceCornerInfo& f : c.aFaces) aFaces.Add(f);
+        mudbox::Store<std::int32_t> aCopied;
+        splitVertexFans(aFaces, c.iSides, c.iVertices, aCopied);
+        EXPECT_EQ(facesOf(aFaces, c.iSides), c.aExpected);
+        EXPECT_EQ(std::vector<int>(aCopied.begin(), aCopied.end()), c.aCopied);
+    }
+}
+
+namespace {
+
+// Triangles (centre, rim i, rim i + 1) round the centre, on the rim vertices iFirst
+// to iFirst + iCount - 1; a closed fan also joins the last rim vertex to the first.
+std::vector<FaceCornerInfo> triangleFan(int iCentre, int iFirst, int iCount, bool bClosed) {
+    std::vector<FaceCornerInfo> a;
+    for (int i = 0; i + 1 < iCount; ++i) a.push_back(face(iCentre, iFirst + i, iFirst + i + 1));
+    if (bClosed) a.push_back(face(iCentre, iFirst + iCount - 1, iFirst));
+    return a;
+}
+
+}  // namespace
+
+// Vertices where many faces meet are sorted out another way than the usual few.
+TEST(FanSplit, VerticesOfManyFacesSplitByTheSameRule) {
+    std::vector<FaceCornerInfo> aDisk = triangleFan(0, 1, 24, true);
+    std::vector<FaceCornerInfo> aTwoDisks = triangleFan(0, 1, 12, true);
+    for (const FaceCornerInfo& f : triangleFan(0, 13, 12, true)) aTwoDisks.push_back(f);
+    // Two open fans that share the centre and one rim edge, run the same way.
+    std::vector<FaceCornerInfo> aFolded = triangleFan(0, 1, 12, false);
+    for (const FaceCornerInfo& f : triangleFan(0, 1, 12, false)) aFolded.push_back(face(f.corners[0], f.corners[1] + 12 * (f.corners[1] > 1), f.corners[2] + 12 * (f.corners[2] > 1)));
+    const struct {
+        const char* sName;
+        std::vector<FaceCornerInfo> aFaces;
+        std::vector<int> aCopied;
+    } aCases[] = {
+        {"one disk of 24", aDisk, {}},
+        {"two disks at one centre", aTwoDisks, {0}},
+        {"two fans on one edge run the same way", aFolded, {0, 1}},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        mudbox::Store<FaceCornerInfo> aFaces;
+        for (const FaceCornerInfo& f : c.aFaces) aFaces.Add(f);
+        mudbox::Store<std::int32_t> aCopied;
+        splitVertexFans(aFaces, 3, 25, aCopied);
+        EXPECT_EQ(std::vector<int>(aCopied.begin(), aCopied.end()), c.aCopied);
+        // The faces of the first fan keep the centre, the others take the copy.
+        const std::size_t iFirstFan = c.aCopied.empty() ? c.aFaces.size() : c.aFaces.size() / 2;
+        for (std::size_t f = 0; f < c.aFaces.size(); ++f)
+            EXPECT_EQ(aFaces[f].corners[0], f < iFirstFan ? 0 : 25) << f;
+    }
 }

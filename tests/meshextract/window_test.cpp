@@ -27,9 +27,9 @@ TEST_F(ExtractWindow, OpensFloatingWithTheFormsValues) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget(), kernel()->Interface()->MainWindow());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Mesh Extract"));
-    // 250 x 108 asked for; the scroll area's minimum width plus the margins widen it.
-    EXPECT_EQ(w->height(), 108);
-    EXPECT_EQ(w->width(), std::max(250, w->minimumSizeHint().width()));
+    // 250 x 108 asked for, grown where the font needs more to show the whole form.
+    EXPECT_GE(w->height(), 108);
+    EXPECT_GE(w->width(), std::max(250, w->minimumSizeHint().width()));
     EXPECT_TRUE(w->isFloating());
     EXPECT_EQ(w->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <limits>
 
 #include "aligntest.h"
 #include "objectalign/objectalign.h"
@@ -52,9 +53,10 @@ protected:
 
 TEST_F(ObjectAlignTest, FreshWindowHasFormTitleSizeAndNoTarget) {
     EXPECT_EQ(window()->windowTitle(), "Object Align");
-    // the form's 250 x 170; its scroll area's minimum width plus margins widens it a little
-    EXPECT_EQ(window()->height(), 170);
-    EXPECT_EQ(window()->width(), qMax(250, window()->minimumSizeHint().width()));
+    // the form's 250 x 170, grown where the font and the buttons need more to show the
+    // whole form
+    EXPECT_GE(window()->height(), 170);
+    EXPECT_GE(window()->width(), qMax(250, window()->minimumSizeHint().width()));
     EXPECT_EQ(window()->widget()->objectName(), "ObjectAlignForm");
     EXPECT_TRUE(window()->isFloating());
     EXPECT_EQ(window()->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
@@ -265,3 +267,46 @@ TEST_F(ObjectAlignTest, RefusedMemoryEndsInOneErrorBoxSceneUnchanged) {
 }
 
 }  // namespace
+
+TEST_F(ObjectAlignTest, NonFiniteTargetCoordinateIsRefusedWhereASnapWouldCopyIt) {
+    const float fNaN = std::numeric_limits<float>::quiet_NaN(), fInf = std::numeric_limits<float>::infinity();
+    const struct {
+        Vector vTarget;
+        const char* sButton;
+        bool bRefused;
+    } aCases[] = {
+        {Vector(fNaN, 8, 9), "btn_align_target_X", true},   {Vector(7, fInf, 9), "btn_align_target_Y", true},
+        {Vector(7, 8, -fInf), "btn_align_target_Z", true},  {Vector(7, 8, fNaN), "btn_align_target_XYZ", true},
+        {Vector(fInf, 8, fNaN), "btn_align_target_XYZ", true},
+        // only the coordinate a snap copies counts
+        {Vector(7, fNaN, fInf), "btn_align_target_X", false},
+    };
+    mudbox::Geometry* t = addObject("Target", Vector(7, 8, 9));
+    mudbox::Geometry* a = addObject("A", Vector(1, 2, 3));
+    mudbox::Geometry* b = addObject("B", Vector(4, 5, 6));
+    chooseTarget(t);
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.sButton);
+        t->Transformation()->SetPosition(c.vTarget);
+        select({a, b});
+        kernel()->Interface()->ClearMessages();
+        resetCounts();
+        const int iUndo = kernel()->UndoCount(), iRedo = kernel()->RedoCount();
+        click(c.sButton);
+        if (!c.bRefused) {
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_EQ(position(a), Vector(7, 2, 3));
+            ASSERT_TRUE(kernel()->Undo());
+            continue;
+        }
+        EXPECT_EQ(messages(), QStringList{"The alignment target has an invalid position."});
+        EXPECT_EQ(position(a), Vector(1, 2, 3));
+        EXPECT_EQ(position(b), Vector(4, 5, 6));
+        EXPECT_EQ(kernel()->UndoCount(), iUndo);
+        EXPECT_EQ(kernel()->RedoCount(), iRedo);
+        EXPECT_EQ(kernel()->ViewPort()->RedrawCount(), 0);
+        // the target stays chosen
+        EXPECT_EQ(label()->text(), "Target");
+    }
+    EXPECT_EQ(position(a), Vector(1, 2, 3));
+}
