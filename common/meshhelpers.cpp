@@ -54,3 +54,9 @@ mudbox::Vector getWorldSpaceCenter(const mudbox::Geometry& cGeometry) {
     const float fCount = static_cast<float>(iVertices);
     return mudbox::Vector(fSumX / fCount, fSumY / fCount, fSumZ / fCount);
 }
+
+mudbox::Geometry* getSceneGeometry(unsigned int iID) {
+    if (!iID) return nullptr;
+    mudbox::Geometry* pGeometry = dynamic_cast<mudbox::Geometry*>(mudbox::Node::ByID(iID));
+    return pGeometry && mudbox::TheKernel()->Scene()->Contains(pGeometry) ? pGeometry : nullptr;
+}

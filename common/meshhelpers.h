@@ -15,6 +15,10 @@ bool isGeoClosed(const mudbox::Geometry& cGeometry);
 // memory is refused (the partial list is released).
 mudbox::Store<EdgeMapInfo> getEdgeTable(mudbox::Mesh* pMesh);
 
+// The geometry with this node id while it is in the scene; null for 0, a node that no
+// longer lives or is no geometry, and a geometry that has left the scene.
+mudbox::Geometry* getSceneGeometry(unsigned int iID);
+
 // Mean of the world positions of the current level's vertices, summed in vertex order
 // in 32-bit floats; (0, 0, 0) without any vertices or without a level.
 mudbox::Vector getWorldSpaceCenter(const mudbox::Geometry& cGeometry);

@@ -1,7 +1,8 @@
 // An operation that adds one new geometry to the scene: apply adds it, puts its pivot
 // at its world-space centre and makes it active; revert takes it out again (it stays
-// alive for a later apply). Record: the target as a node reference, then the state; a
-// record without a target (or damaged, see common/operationframe.h) is inert.
+// alive for a later apply) and gives the active role back. Record: the target as a
+// node reference, then the state; a record without a target (or damaged, see
+// common/operationframe.h) is inert.
 #pragma once
 
 #include "common/errorbox.h"
@@ -34,12 +35,23 @@ public:
     void doIt() {
         if (!target) return;  // a record whose reference did not resolve
         mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
+        const mudbox::Geometry* pActive = pScene->ActiveGeometry();
+        m_iPreviousActive = pActive ? pActive->ID() : 0;
         pScene->AddGeometry(target, false);
         target->Transformation()->SetPivot(getWorldSpaceCenter(*target));
         pScene->SetActiveGeometry(target);
     }
 
+    // Also gives the active role back to the geometry that had it, while it is still
+    // in the scene.
     void undoIt() {
-        if (target) mudbox::TheKernel()->Scene()->RemoveGeometry(target);
+        if (!target) return;
+        mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
+        pScene->RemoveGeometry(target);
+        if (mudbox::Geometry* pActive = getSceneGeometry(m_iPreviousActive)) pScene->SetActiveGeometry(pActive);
     }
+
+private:
+    // Node id of the geometry that was active before the last apply (0: none).
+    unsigned int m_iPreviousActive = 0;
 };

@@ -6,6 +6,7 @@
 #include <mudbox/mudbox.h>
 
 #include "common/errorbox.h"
+#include "common/meshhelpers.h"
 #include "common/toolwindow.h"
 #include "common/vectorhelpers.h"
 #include "ui_objectalignform.h"
@@ -111,8 +112,7 @@ void ObjectAlign::clearRefObject() {
 
 mudbox::Geometry* ObjectAlign::refObject() {
     if (!refObjectId) return nullptr;
-    auto* pGeometry = dynamic_cast<mudbox::Geometry*>(mudbox::Node::ByID(refObjectId));
-    if (pGeometry && mudbox::TheKernel()->Scene()->Contains(pGeometry)) return pGeometry;
+    if (mudbox::Geometry* pGeometry = getSceneGeometry(refObjectId)) return pGeometry;
     clearRefObject();
     return nullptr;
 }

@@ -69,8 +69,7 @@ void ZideRarez::clearRefObject(unsigned int& iID, QLabel* pLabel) const {
 
 mudbox::Geometry* ZideRarez::resolveRefObject(unsigned int& iID, QLabel* pLabel) const {
     if (!iID) return nullptr;
-    mudbox::Geometry* pGeometry = dynamic_cast<mudbox::Geometry*>(mudbox::Node::ByID(iID));
-    if (pGeometry && mudbox::TheKernel()->Scene()->Contains(pGeometry)) return pGeometry;
+    if (mudbox::Geometry* pGeometry = getSceneGeometry(iID)) return pGeometry;
     clearRefObject(iID, pLabel);
     return nullptr;
 }

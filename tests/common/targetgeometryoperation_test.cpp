@@ -60,10 +60,17 @@ TEST_F(TargetGeometryOperationTest, ApplyRevertApplyBringsBackTheSameGeometry) {
     EXPECT_FALSE(scene()->Contains(pResult));
     EXPECT_EQ(scene()->GeometryCount(), 1u);
     EXPECT_EQ(pResult->Name(), QStringLiteral("Result"));  // still alive
+    EXPECT_EQ(scene()->ActiveGeometry(), pOther);          // active again, as before the apply
 
     ASSERT_TRUE(kernel()->Redo());
     expectApplied();
     EXPECT_TRUE(messages().isEmpty());
+
+    // An active geometry that has left the scene meanwhile is not brought back.
+    scene()->RemoveGeometry(pOther);
+    ASSERT_TRUE(kernel()->Undo());
+    EXPECT_EQ(scene()->ActiveGeometry(), nullptr);
+    EXPECT_EQ(scene()->GeometryCount(), 0u);
 }
 
 TEST_F(TargetGeometryOperationTest, NullGeometryIsRefusedWithOneBox) {
