@@ -16,7 +16,7 @@
 #include "ui_ziderarezform.h"
 #include "ziderarez/activeobject.h"
 #include "ziderarez/results.h"
-#include "ziderarez/ringclip.h"
+#include "ziderarez/polygonclip.h"
 #include "ziderarez/triangulate.h"
 #include "ziderarez/temporarygeometries.h"
 #include "ziderarez/ziderarezwindow.h"
@@ -42,20 +42,20 @@ mudbox::AxisAlignedBoundingBox worldBox(const mudbox::Geometry& cGeometry) {
 // the view cannot bound it (no box, a corner not in front of the camera, a value that is
 // not finite): the cutter is then used whole.
 bool getTargetReach(const mudbox::Geometry& cTarget, const mudbox::Camera& cCamera, mudbox::Vector vCenter,
-                    const std::vector<MirrorDirection>& aDirections, double dMargin, RingRectangle& cReach) {
+                    const std::vector<MirrorDirection>& aDirections, double dMargin, ClipRectangle& cReach) {
     const mudbox::AxisAlignedBoundingBox cBox = worldBox(cTarget);
     if (cBox.IsEmpty()) return false;
     const float fMargin = static_cast<float>(dMargin);
     const mudbox::Vector vLow = cBox.m_vStart - mudbox::Vector(fMargin, fMargin, fMargin);
     const mudbox::Vector vHigh = cBox.m_vEnd + mudbox::Vector(fMargin, fMargin, fMargin);
     const double dWidthFactor = cCamera.ViewWidthFactor();
-    cReach = RingRectangle{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    cReach = ClipRectangle{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     auto reach = [&](const mudbox::Vector& vWorld) {
         const mudbox::Vector v = cCamera.Project(vWorld);
         // Behind the camera the view of a box is not the box of its corners' views.
         if (!isFiniteVector(v) || !(v.z > 0.0f)) return false;
         const double x = v.x * dWidthFactor, y = v.y;
-        cReach = RingRectangle{std::min(cReach.minX, x), std::min(cReach.minY, y), std::max(cReach.maxX, x),
+        cReach = ClipRectangle{std::min(cReach.minX, x), std::min(cReach.minY, y), std::max(cReach.maxX, x),
                                std::max(cReach.maxY, y)};
         return true;
     };
@@ -71,6 +71,26 @@ bool getTargetReach(const mudbox::Geometry& cTarget, const mudbox::Camera& cCame
     }
     return std::isfinite(cReach.minX) && std::isfinite(cReach.minY) && std::isfinite(cReach.maxX) &&
            std::isfinite(cReach.maxY);
+}
+
+// True when the triangles cover more than a sliver that rounding could leave between
+// points on one line: a millionth of the square of the ring's extent.
+bool isAreaEnclosed(const std::vector<std::array<double, 2>>& aRing, const std::vector<std::uint32_t>& aTriangles) {
+    if (aTriangles.empty()) return false;
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const std::array<double, 2>& p : aRing) {
+        minX = std::min(minX, p[0]);
+        minY = std::min(minY, p[1]);
+        maxX = std::max(maxX, p[0]);
+        maxY = std::max(maxY, p[1]);
+    }
+    double fArea = 0.0;
+    for (std::size_t k = 0; k + 2 < aTriangles.size(); k += 3) {
+        const std::array<double, 2>&a = aRing[aTriangles[k]], &b = aRing[aTriangles[k + 1]], &c = aRing[aTriangles[k + 2]];
+        fArea += 0.5 * std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]));
+    }
+    const double w = maxX - minX, h = maxY - minY;
+    return fArea > 1e-6 * (w * w + h * h);
 }
 
 // Centre of the world box of the geometry's current level; the origin without one.
@@ -119,43 +139,32 @@ void ZideRarez::doZaroDuv() {
     if (sMirror == QLatin1String("Y") || sMirror == QLatin1String("XY")) aDirections.push_back(MirrorY);
     if (sMirror == QLatin1String("XY")) aDirections.push_back(MirrorXY);
 
-    // Only the part of the cutter that can reach the target is voxelized: a loose,
-    // zoomed-out curve then costs what a tight one does. A curve inside that reach is
-    // used as drawn.
-    QList<mudbox::Vector> aCutPoints = aPoints;
-    bool bClipped = false;
-    RingRectangle cReach;
-    if (getTargetReach(*pTarget, cCamera, vCenter, aDirections, kReachVoxels * dVoxelSize, cReach)) {
-        std::vector<std::array<double, 2>> aRing;
-        aRing.reserve(static_cast<std::size_t>(aPoints.size()));
-        for (const mudbox::Vector& p : aPoints) aRing.push_back({{static_cast<double>(p.x), static_cast<double>(p.y)}});
-        if (!isRingInRectangle(aRing, cReach)) {
-            if (triangulateRing(aRing).empty()) {
-                showErrorBox(QStringLiteral("The curve does not enclose an area."));
-                return;
-            }
-            aCutPoints.clear();
-            for (const std::array<double, 2>& p : clipRingToRectangle(aRing, cReach))
-                aCutPoints.append(mudbox::Vector(static_cast<float>(p[0]), static_cast<float>(p[1]), 0.0f));
-            bClipped = true;
-        }
-    }
-
     openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(dVoxelSize);
 
     // Null when the cutter does not reach the target: it then cuts nothing.
     openvdb::FloatGrid::Ptr pCutterGrid;
     {
-        std::unique_ptr<mudbox::Mesh> pSolid(curveToMesh(aCutPoints, *pTarget));
-        // The solid has 2N vertices and 2T + 2N faces: no more faces than vertices
-        // means that the curve gave no cap triangle.
-        if (pSolid->FaceCount() <= pSolid->VertexCount()) {
-            if (!bClipped) {
-                showErrorBox(QStringLiteral("The curve does not enclose an area."));
-                return;
-            }
-            // The curve encloses an area, but none of it within the target's reach.
-            pSolid.reset();
+        // Only the part of the solid that can reach the target is voxelized: a loose,
+        // zoomed-out curve then costs what a tight one does. A curve within that reach
+        // is used as drawn.
+        std::vector<std::array<double, 2>> aRing;
+        aRing.reserve(static_cast<std::size_t>(aPoints.size()));
+        for (const mudbox::Vector& p : aPoints) aRing.push_back({{static_cast<double>(p.x), static_cast<double>(p.y)}});
+        const std::vector<std::uint32_t> aTriangles = triangulateRing(aRing);
+        if (!isAreaEnclosed(aRing, aTriangles)) {
+            showErrorBox(QStringLiteral("The curve does not enclose an area."));
+            return;
+        }
+        ClipRectangle cReach;
+        std::unique_ptr<mudbox::Mesh> pSolid;
+        if (getTargetReach(*pTarget, cCamera, vCenter, aDirections, kReachVoxels * dVoxelSize, cReach) &&
+            !isRingInRectangle(aRing, cReach)) {
+            const ClippedPolygon cClipped = clipPolygonToRectangle(aRing, aTriangles, cReach);
+            // Without triangles here, the area the curve encloses is all out of reach.
+            if (!cClipped.aTriangles.empty())
+                pSolid.reset(polygonToMesh(cClipped.aPoints, cClipped.aTriangles, cClipped.aWalls, *pTarget));
+        } else {
+            pSolid.reset(curveToMesh(aPoints, *pTarget));
         }
         if (pSolid) {
             TemporaryGeometries cTemporaries;
