@@ -445,10 +445,11 @@ TEST_F(ZaroDuvTest, CurveBeyondReachCutsNothing) {
 }
 
 // A zoomed-out loop of radius 500 around part of a ball of radius 5, at density 8,
-// under an address-space cap that a tight loop fits in: the press cuts (or refuses for
-// want of memory) and the process lives on. The press runs in a child process, so the
-// cap cannot touch the other tests.
-TEST_F(ZaroDuvTest, LooseLoopFitsWhereATightOneFits) {
+// costs what a tight loop costs: under an address-space cap of a few hundred megabytes
+// it cuts (the whole solid would need gigabytes, and running out of them inside OpenVDB
+// can end the process). The press runs in a child process, so the cap cannot touch the
+// other tests.
+TEST_F(ZaroDuvTest, LooseLoopCutsUnderAMemoryCap) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #endif
@@ -463,7 +464,6 @@ TEST_F(ZaroDuvTest, LooseLoopFitsWhereATightOneFits) {
         builders::AddViewCurve(aLoop, true);
         child<QSpinBox>("spin_density")->setValue(8);
         set("Y", false, true);
-        const SceneState before = SceneState::now();
         wakeAllWorkers();
         rlimit capped;
         getrlimit(RLIMIT_AS, &capped);
@@ -471,15 +471,14 @@ TEST_F(ZaroDuvTest, LooseLoopFitsWhereATightOneFits) {
         capped.rlim_cur = addressSpace() + (std::size_t(256) << 20);
         setrlimit(RLIMIT_AS, &capped);
         click("btn_zaroduv");
-        const bool bRefused = messages() == QStringList{QStringLiteral("Not enough memory to complete this action.")} &&
-                              SceneState::now() == before;
         const bool bCut = messages().isEmpty() && kernel()->UndoCount() == 1 && scene()->GeometryCount() == 1 &&
-                          scene()->ActiveGeometry() != pBall;
-        std::fprintf(stderr, "%s %s\n", bRefused || bCut ? "press-sound" : "press-unsound",
+                          scene()->ActiveGeometry() != pBall &&
+                          worldVolume(*scene()->ActiveGeometry()) < 0.7 * worldVolume(*pBall);
+        std::fprintf(stderr, "%s %s\n", bCut ? "loose-loop-cut" : "loose-loop-failed",
                      messages().join("; ").toUtf8().constData());
         std::_Exit(0);
     };
-    EXPECT_EXIT(pressUnderCap(), ::testing::ExitedWithCode(0), "press-sound");
+    EXPECT_EXIT(pressUnderCap(), ::testing::ExitedWithCode(0), "loose-loop-cut");
 }
 
 // The host refuses memory at every step in turn: each press either fails with one
