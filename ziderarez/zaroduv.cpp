@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,10 +17,10 @@
 #include "common/vectorhelpers.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/activeobject.h"
-#include "ziderarez/results.h"
 #include "ziderarez/polygonclip.h"
-#include "ziderarez/triangulate.h"
+#include "ziderarez/results.h"
 #include "ziderarez/temporarygeometries.h"
+#include "ziderarez/triangulate.h"
 #include "ziderarez/ziderarezwindow.h"
 
 namespace {
