@@ -1,5 +1,7 @@
-// ZaroDuv through the window: refusals in order, cuts with each mirror choice, splits,
-// empty results, and no temporary geometry left behind on any path.
+// ZaroDuv through the window: refusals in order (curves without area or with points
+// that are not finite among them), cuts with each mirror choice, splits, empty results,
+// curves reaching far beyond the object cutting as their whole solid would (and
+// cheaply), and no temporary geometry left behind on any path.
 #include <malloc.h>
 #include <sys/resource.h>
 
