@@ -446,6 +446,22 @@ TEST_F(ZaroDuvTest, CurveBeyondReachCutsNothing) {
     EXPECT_LT(largestGap(pressedCut(), cWhole), 1e-4f);
 }
 
+// A loop of radius 1e20 around the object takes all of it, as a tight loop around it
+// would: nothing is left, and nothing changes.
+TEST_F(ZaroDuvTest, HugeLoopAroundTheObjectTakesAllOfIt) {
+    ball();
+    QList<Vector> aLoop;
+    for (int i = 0; i < 64; ++i) {
+        const float t = static_cast<float>(i) * 6.2831853f / 64.0f;
+        aLoop << kCentre + Vector(1e20f * std::cos(t), 1e20f * std::sin(t), 0);
+    }
+    builders::AddViewCurve(aLoop, true);
+    for (bool bSplit : {false, true}) {
+        set("None", bSplit, true);
+        expectRefusal("Your action didn't produce a mesh.");
+    }
+}
+
 // A zoomed-out loop of radius 500 around part of a ball of radius 5, at density 8,
 // costs what a tight loop costs: under an address-space cap of a few hundred megabytes
 // it cuts (the whole solid would need gigabytes, and running out of them inside OpenVDB
