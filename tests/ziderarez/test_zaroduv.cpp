@@ -385,22 +385,21 @@ TEST_F(ZaroDuvTest, FarReachingCurvesCutAsTheWholeSolid) {
         const char* sMirror;
         bool bPerspective;
     };
-    QList<Vector> aLoop;  // radius 60, its rim 3 left of the centre
+    QList<Vector> aLoop;  // radius 40, its rim 3 left of the centre
     for (int i = 0; i < 90; ++i) {
         const float t = static_cast<float>(i) * 6.2831853f / 90.0f;
-        aLoop << Vector(57.0f + 60.0f * std::cos(t), 60.0f * std::sin(t), 0);
+        aLoop << Vector(37.0f + 40.0f * std::cos(t), 40.0f * std::sin(t), 0);
     }
-    QList<Vector> aStar;  // a pentagram of radius 300, one tip 3 left of the centre
+    QList<Vector> aStar;  // a pentagram of radius 100, one tip 3 left of the centre
     for (int i = 0; i < 5; ++i) {
         const float t = 3.14159265f * (1.0f + 0.8f * static_cast<float>(i));
-        aStar << Vector(297.0f + 300.0f * std::cos(t), 300.0f * std::sin(t), 0);
+        aStar << Vector(97.0f + 100.0f * std::cos(t), 100.0f * std::sin(t), 0);
     }
-    const QList<Vector> aWedge = {Vector(2, 1, 0), Vector(300, 1, 0), Vector(2, 250, 0)};
+    const QList<Vector> aWedge = {Vector(2, 1, 0), Vector(100, 1, 0), Vector(2, 80, 0)};
     // Within sight of the perspective camera below.
     const QList<Vector> aNearWedge = {Vector(2, 1, 0), Vector(60, 1, 0), Vector(2, 50, 0)};
     // Two lobes that cross far to the right; the left one holds most of the ball.
-    const QList<Vector> aCrossing = {Vector(-2, -200, 0), Vector(400, 200, 0), Vector(400, -200, 0),
-                                     Vector(-2, 200, 0)};
+    const QList<Vector> aCrossing = {Vector(-2, -70, 0), Vector(140, 70, 0), Vector(140, -70, 0), Vector(-2, 70, 0)};
     const Case aCases[] = {
         {"loop", aLoop, "None", false},
         {"loop with images", aLoop, "Y", false},
@@ -436,7 +435,7 @@ TEST_F(ZaroDuvTest, FarReachingCurvesCutAsTheWholeSolid) {
 // a remeshed copy without split, and an empty part B with it.
 TEST_F(ZaroDuvTest, CurveBeyondReachCutsNothing) {
     Geometry* pBall = ball();
-    rectangle(100, 100, 400, 300);
+    rectangle(30, 30, 60, 50);
     set("XY", true, false);
     expectRefusal("Your action didn't produce a mesh.");
     set("XY", false, false);
