@@ -21,7 +21,7 @@
 //
 // Guarantees:
 // - Every output point lies in the rectangle, borders included, and is finite for finite
-//   input; no triangle or wall has two equal corners.
+//   input; no triangle or wall uses one point twice, and no wall has length zero.
 // - The work is linear in the number of points and triangles.
 // Throws std::bad_alloc only when the process is out of memory.
 #pragma once
