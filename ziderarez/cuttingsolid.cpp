@@ -42,6 +42,28 @@ FaceCornerInfo triangle(int a, int b, int c) {
 }  // namespace
 
 mudbox::Mesh* ZideRarez::curveToMesh(QList<mudbox::Vector> aPoints, const mudbox::Geometry& cTarget) {
+    MeshInput cInput = triangulateViewCurve(aPoints);
+    const std::size_t n = cInput.vertices.ItemCount();
+    std::vector<std::array<double, 2>> aRing;
+    aRing.reserve(n);
+    for (const mudbox::Vector& p : cInput.vertices) aRing.push_back({{static_cast<double>(p.x), static_cast<double>(p.y)}});
+    std::vector<std::uint32_t> aTriangles;
+    aTriangles.reserve(3 * cInput.triangles.ItemCount());
+    for (const FaceCornerInfo& f : cInput.triangles)
+        for (int k = 0; k < 3; ++k) aTriangles.push_back(static_cast<std::uint32_t>(f.corners[k]));
+    // The side wall always joins the last point back to the first.
+    std::vector<std::uint32_t> aWalls;
+    aWalls.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        aWalls.push_back(static_cast<std::uint32_t>(i));
+        aWalls.push_back(static_cast<std::uint32_t>((i + 1) % n));
+    }
+    return polygonToMesh(aRing, aTriangles, aWalls, cTarget);
+}
+
+mudbox::Mesh* ZideRarez::polygonToMesh(const std::vector<std::array<double, 2>>& aPoints,
+                                       const std::vector<std::uint32_t>& aTriangles,
+                                       const std::vector<std::uint32_t>& aWalls, const mudbox::Geometry& cTarget) {
     mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
     const mudbox::Camera& cCamera = *pScene->ActiveCamera();
     const mudbox::Vector d = cCamera.Forward();
@@ -63,31 +85,27 @@ mudbox::Mesh* ZideRarez::curveToMesh(QList<mudbox::Vector> aPoints, const mudbox
     const float fDepth1 = cCamera.Project(vCenter + d * fExtent).z;
     const float fDepth2 = cCamera.Project(vCenter - d * fExtent).z;
 
-    MeshInput cInput = triangulateViewCurve(aPoints);
-    const int n = static_cast<int>(cInput.vertices.ItemCount());
-    const int t = static_cast<int>(cInput.triangles.ItemCount());
-
+    const int n = static_cast<int>(aPoints.size());
     mudbox::Store<mudbox::Vector> aPositions("cutting solid positions");
     aPositions.Reserve(2 * static_cast<std::size_t>(n));
     for (const float fDepth : {fDepth1, fDepth2}) {
-        for (int i = 0; i < n; ++i) {
-            const mudbox::Vector& p = cInput.vertices[static_cast<std::size_t>(i)];
-            aPositions.Add(cCamera.UnProject(mudbox::Vector(p.x / cCamera.ViewWidthFactor(), p.y, fDepth)));
+        for (const std::array<double, 2>& p : aPoints) {
+            const float x = static_cast<float>(p[0]), y = static_cast<float>(p[1]);
+            aPositions.Add(cCamera.UnProject(mudbox::Vector(x / cCamera.ViewWidthFactor(), y, fDepth)));
         }
     }
 
     mudbox::Store<FaceCornerInfo> aFaces("cutting solid faces");
-    aFaces.Reserve(2 * static_cast<std::size_t>(t) + 2 * static_cast<std::size_t>(n));
-    for (const FaceCornerInfo& f : cInput.triangles) aFaces.Add(triangle(f.corners[0], f.corners[1], f.corners[2]));
-    for (const FaceCornerInfo& f : cInput.triangles)
-        aFaces.Add(triangle(f.corners[0] + n, f.corners[2] + n, f.corners[1] + n));
-    for (int i = 0; i + 1 < n; ++i) {
-        aFaces.Add(triangle(i, i + 1, n + i));
-        aFaces.Add(triangle(i + 1, n + i + 1, n + i));
-    }
-    if (n > 0) {
-        aFaces.Add(triangle(n - 1, 0, 2 * n - 1));
-        aFaces.Add(triangle(0, n, 2 * n - 1));
+    aFaces.Reserve(2 * (aTriangles.size() / 3) + aWalls.size());
+    auto corner = [](std::uint32_t i) { return static_cast<int>(i); };
+    for (std::size_t k = 0; k + 2 < aTriangles.size(); k += 3)
+        aFaces.Add(triangle(corner(aTriangles[k]), corner(aTriangles[k + 1]), corner(aTriangles[k + 2])));
+    for (std::size_t k = 0; k + 2 < aTriangles.size(); k += 3)
+        aFaces.Add(triangle(corner(aTriangles[k]) + n, corner(aTriangles[k + 2]) + n, corner(aTriangles[k + 1]) + n));
+    for (std::size_t k = 0; k + 1 < aWalls.size(); k += 2) {
+        const int a = corner(aWalls[k]), b = corner(aWalls[k + 1]);
+        aFaces.Add(triangle(a, b, n + a));
+        aFaces.Add(triangle(b, n + b, n + a));
     }
 
     return buildHostMesh(mudbox::Topology::typeTriangular, aPositions, aFaces).release();

@@ -4,6 +4,9 @@
 #include <QDockWidget>
 #include <QList>
 #include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
 
 #include <openvdb/openvdb.h>
 
@@ -56,6 +59,12 @@ public:
     // View-curve cutting solid (uses no window state).
     static MeshInput triangulateViewCurve(QList<mudbox::Vector> aPoints);
     static mudbox::Mesh* curveToMesh(QList<mudbox::Vector> aPoints, const mudbox::Geometry& cTarget);
+    // The same extrusion for a polygon given as points (view-curve x and y), cap
+    // triangles (three indices each) and side walls (two indices each): cap faces, then
+    // reversed cap faces, then a face pair per wall.
+    static mudbox::Mesh* polygonToMesh(const std::vector<std::array<double, 2>>& aPoints,
+                                       const std::vector<std::uint32_t>& aTriangles,
+                                       const std::vector<std::uint32_t>& aWalls, const mudbox::Geometry& cTarget);
 
     // Mirror images (use no window state).
     static mudbox::Mesh* mirrorMesh(const mudbox::Mesh& cSource, const mudbox::Camera& cCamera, mudbox::Vector vCenter,

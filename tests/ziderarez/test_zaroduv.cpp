@@ -1,12 +1,24 @@
-// ZaroDuv through the window: refusals in order, cuts with each mirror choice, splits,
-// empty results, and no temporary geometry left behind on any path.
+// ZaroDuv through the window: refusals in order (curves without area or with points
+// that are not finite among them), cuts with each mirror choice, splits, empty results,
+// curves reaching far beyond the object cutting as their whole solid would (and
+// cheaply), and no temporary geometry left behind on any path.
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <openvdb/tools/Composite.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
+#include "addressspace.h"
 #include "scenestate.h"
 #include "windowfixture.h"
 #include "ziderarez/temporarygeometries.h"
@@ -224,35 +236,266 @@ TEST_F(ZaroDuvTest, EmptyResultsChangeNothing) {
     EXPECT_FALSE(pBall->IsVisible());
 }
 
-// Curves that enclose no area (no point, one, two, all on a line) make a solid without
-// volume, which cuts nothing: the result is a remeshed copy. A curve that crosses itself
-// still cuts.
-TEST_F(ZaroDuvTest, CurvesWithoutAreaCutNothing) {
-    set("XY", false, false);
+// Curves that enclose no area (no point, one, two, all on a line, near or far beyond
+// the object) would make a solid without volume: they are refused, with or without
+// split. A curve that crosses itself still cuts.
+TEST_F(ZaroDuvTest, CurvesWithoutAreaAreRefused) {
+    const Vector c = kCentre;
     const QList<QList<Vector>> aCurves = {
         {},
-        {kCentre},
-        {kCentre, kCentre + Vector(4, 4, 0)},
-        {kCentre + Vector(-8, -8, 0), kCentre, kCentre + Vector(8, 8, 0), kCentre + Vector(3, 3, 0)},
+        {c},
+        {c, c + Vector(4, 4, 0)},
+        {c + Vector(-8, -8, 0), c, c + Vector(8, 8, 0), c + Vector(3, 3, 0)},
+        {c + Vector(-800, -800, 0), c + Vector(900, 900, 0), c + Vector(3, 3, 0)},
     };
+    Geometry* pBall = ball();
     for (const QList<Vector>& aPoints : aCurves) {
         SCOPED_TRACE(aPoints.size());
-        kernel()->Reset();
-        Geometry* pBall = ball();
-        const double fVolume = worldVolume(*pBall);
-        builders::AddViewCurve(aPoints, false);
-        press();
-        ASSERT_EQ(sceneNames(), QStringList() << "Ball" << "Ball-zaroduv");
-        EXPECT_NEAR(worldVolume(*scene()->Geometry(1)), fVolume, 0.05 * fVolume);
+        mudbox::MudboxCurve* pCurve = builders::AddViewCurve(aPoints, false);
+        for (bool bSplit : {false, true}) {
+            set("XY", bSplit, true);
+            expectRefusal("The curve does not enclose an area.");
+        }
+        scene()->RemoveCurve(pCurve);
     }
-    kernel()->Reset();
-    Geometry* pBall = ball();
+    EXPECT_EQ(scene()->Geometry(0), pBall);
+
     const double fVolume = worldVolume(*pBall);
-    const Vector c = kCentre;
+    set("XY", false, false);
     builders::AddViewCurve({c + Vector(1, 1, 0), c + Vector(8, 8, 0), c + Vector(8, 1, 0), c + Vector(1, 8, 0)}, true);
     press();
     ASSERT_EQ(sceneNames(), QStringList() << "Ball" << "Ball-zaroduv");
     EXPECT_LT(worldVolume(*scene()->Geometry(1)), 0.97 * fVolume);
+}
+
+// A view curve with a point that is not finite is no usable view curve; nothing changes.
+TEST_F(ZaroDuvTest, NonFiniteCurvePointsAreRefused) {
+    const float fNaN = std::numeric_limits<float>::quiet_NaN(), fInf = std::numeric_limits<float>::infinity();
+    const Vector aBad[] = {Vector(fNaN, 0, 0), Vector(0, fInf, 0), Vector(-fInf, 0, 0), Vector(0, 0, fNaN)};
+    ball();
+    for (const Vector& vBad : aBad) {
+        SCOPED_TRACE(::testing::Message() << vBad.x << " " << vBad.y << " " << vBad.z);
+        mudbox::MudboxCurve* pDrawn = rectangle(0, -10, 10, 10);
+        auto* pCurve = new mudbox::MudboxCurve;
+        pCurve->SetCurveKind(mudbox::MudboxCurve::kindView);
+        for (unsigned int i = 0; i < pDrawn->ControlPointCount(); ++i)
+            pCurve->AddControlPoint(i == 2 ? vBad : pDrawn->ControlPointPosition(i));
+        scene()->RemoveCurve(pDrawn);
+        scene()->AddCurve(pCurve);
+        scene()->SelectCurve(pCurve);
+        ASSERT_EQ(scene()->SelectedCurveCount(), 1u);
+        for (bool bSplit : {false, true}) {
+            set("X", bSplit, true);
+            expectRefusal("Please select 1 view curve.");
+        }
+        scene()->RemoveCurve(pCurve);
+    }
+}
+
+// The result of a cut: the local points of its level and its position.
+struct Cut {
+    std::vector<Vector> aPoints;
+    Vector vPosition;
+};
+
+Cut pressedCut() {
+    const Geometry* g = mudbox::TheKernel()->Scene()->ActiveGeometry();
+    Cut c;
+    for (unsigned int i = 0; i < g->CurrentLevel()->VertexCount(); ++i)
+        c.aPoints.push_back(g->CurrentLevel()->VertexPosition(i));
+    c.vPosition = g->Transformation()->Position();
+    return c;
+}
+
+// The cut straight through the level-set calls, with the whole solid of the curve and
+// its whole images, however far they reach.
+Cut wholeSolidCut(const Geometry& cTarget, double dVoxelSize, const std::vector<MirrorDirection>& aDirections) {
+    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
+    const mudbox::MudboxCurve* pCurve = dynamic_cast<const mudbox::MudboxCurve*>(pScene->SelectedCurve(0));
+    QList<Vector> aPoints;
+    for (unsigned int i = 0; i < pCurve->ControlPointCount(); ++i) aPoints << pCurve->ControlPointPosition(i);
+    openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(dVoxelSize);
+    openvdb::FloatGrid::Ptr pCutter;
+    {
+        TemporaryGeometries cTemporaries;
+        Geometry* pSolid = cTemporaries.add(std::unique_ptr<mudbox::Mesh>(ZideRarez::curveToMesh(aPoints, cTarget)));
+        pCutter = ZideRarez::geoToGrid(*pSolid, *pTransform);
+        const Vector vCentre =
+            cTarget.CurrentLevel()->BoundingBox().Transform(cTarget.Transformation()->ForwardMatrix()).Center();
+        for (MirrorDirection e : aDirections) {
+            Geometry* pImage = cTemporaries.add(std::unique_ptr<mudbox::Mesh>(
+                ZideRarez::mirrorMesh(*pSolid->CurrentLevel(), *pScene->ActiveCamera(), vCentre, e)));
+            openvdb::tools::csgUnion(*pCutter, *ZideRarez::geoToGrid(*pImage, *pTransform), true, false);
+        }
+    }
+    openvdb::FloatGrid::Ptr pGrid = ZideRarez::geoToGrid(cTarget, *pTransform);
+    openvdb::tools::csgDifference(*pGrid, *pCutter, true, false);
+    Cut c;
+    std::unique_ptr<Geometry> pResult(ZideRarez::gridToGeo(*pGrid, "Whole", c.vPosition));
+    if (pResult)
+        for (unsigned int i = 0; i < pResult->CurrentLevel()->VertexCount(); ++i)
+            c.aPoints.push_back(pResult->CurrentLevel()->VertexPosition(i));
+    return c;
+}
+
+std::vector<MirrorDirection> directions(const QString& sMirror) {
+    if (sMirror == "X") return {MirrorX};
+    if (sMirror == "Y") return {MirrorY};
+    if (sMirror == "XY") return {MirrorX, MirrorY, MirrorXY};
+    return {};
+}
+
+// Largest distance between the points of two cuts taken in order, in world space;
+// infinite when they differ in number.
+float largestGap(const Cut& a, const Cut& b) {
+    if (a.aPoints.size() != b.aPoints.size()) return std::numeric_limits<float>::infinity();
+    float fGap = 0.0f;
+    for (std::size_t i = 0; i < a.aPoints.size(); ++i)
+        fGap = std::max(fGap, ((a.aPoints[i] + a.vPosition) - (b.aPoints[i] + b.vPosition)).Length());
+    return fGap;
+}
+
+// A curve within the object's reach is used as drawn: the result is exactly that of the
+// whole solid, vertex for vertex, with its images too.
+TEST_F(ZaroDuvTest, CurveWithinReachCutsExactlyAsDrawn) {
+    for (const char* sMirror : {"None", "XY"}) {
+        SCOPED_TRACE(sMirror);
+        kernel()->Reset();
+        Geometry* pBall = ball();
+        builders::AddViewCurve({kCentre + Vector(1, 1, 0), kCentre + Vector(10.5f, 2, 0),
+                                kCentre + Vector(9, 10.5f, 0), kCentre + Vector(-3, 6, 0)},
+                               true);
+        set(sMirror, false, false);
+        const Cut cWhole = wholeSolidCut(*pBall, 0.5, directions(sMirror));
+        press();
+        const Cut cPressed = pressedCut();
+        ASSERT_FALSE(cPressed.aPoints.empty());
+        EXPECT_TRUE(cPressed.aPoints == cWhole.aPoints);
+        EXPECT_EQ(cPressed.vPosition, cWhole.vPosition);
+    }
+}
+
+// Curves that reach far beyond the object (loose loops, loops crossing themselves
+// beyond the object or around it, seen by an orthographic or a perspective camera, with
+// and without images) cut what the whole solid cuts, to rounding.
+TEST_F(ZaroDuvTest, FarReachingCurvesCutAsTheWholeSolid) {
+    struct Case {
+        const char* sName;
+        QList<Vector> aOffsets;  // from the ball's centre, in the plane z = 0
+        const char* sMirror;
+        bool bPerspective;
+    };
+    QList<Vector> aLoop;  // radius 40, its rim 3 left of the centre
+    for (int i = 0; i < 90; ++i) {
+        const float t = static_cast<float>(i) * 6.2831853f / 90.0f;
+        aLoop << Vector(37.0f + 40.0f * std::cos(t), 40.0f * std::sin(t), 0);
+    }
+    QList<Vector> aStar;  // a pentagram of radius 100, one tip 3 left of the centre
+    for (int i = 0; i < 5; ++i) {
+        const float t = 3.14159265f * (1.0f + 0.8f * static_cast<float>(i));
+        aStar << Vector(97.0f + 100.0f * std::cos(t), 100.0f * std::sin(t), 0);
+    }
+    const QList<Vector> aWedge = {Vector(2, 1, 0), Vector(100, 1, 0), Vector(2, 80, 0)};
+    // Within sight of the perspective camera below.
+    const QList<Vector> aNearWedge = {Vector(2, 1, 0), Vector(60, 1, 0), Vector(2, 50, 0)};
+    // Two lobes that cross far to the right; the left one holds most of the ball.
+    const QList<Vector> aCrossing = {Vector(-2, -70, 0), Vector(140, 70, 0), Vector(140, -70, 0), Vector(-2, 70, 0)};
+    const Case aCases[] = {
+        {"loop", aLoop, "None", false},
+        {"loop with images", aLoop, "Y", false},
+        {"wedge with all images", aWedge, "XY", false},
+        {"lobes crossing far away", aCrossing, "None", false},
+        {"star", aStar, "X", false},
+        {"loop in perspective", aLoop, "None", true},
+        {"wedge in perspective with all images", aNearWedge, "XY", true},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        kernel()->Reset();
+        if (c.bPerspective) {
+            mudbox::Camera* pCamera = scene()->ActiveCamera();
+            pCamera->SetOrthographic(false);
+            pCamera->LookAt(kCentre + Vector(10, 15, 40), kCentre, Vector(0, 1, 0));
+        }
+        Geometry* pBall = ball();
+        QList<Vector> aPoints;
+        for (const Vector& v : c.aOffsets) aPoints << kCentre + v;
+        builders::AddViewCurve(aPoints, true);
+        set(c.sMirror, false, false);
+        const Cut cWhole = wholeSolidCut(*pBall, 0.5, directions(c.sMirror));
+        ASSERT_FALSE(cWhole.aPoints.empty());
+        press();
+        const Cut cPressed = pressedCut();
+        EXPECT_LT(largestGap(cPressed, cWhole), 1e-4f);
+        EXPECT_LT(worldVolume(*scene()->ActiveGeometry()), 0.9 * worldVolume(*pBall));
+    }
+}
+
+// A curve that encloses an area, all of it beyond the object's reach, cuts nothing:
+// a remeshed copy without split, and an empty part B with it.
+TEST_F(ZaroDuvTest, CurveBeyondReachCutsNothing) {
+    Geometry* pBall = ball();
+    rectangle(30, 30, 60, 50);
+    set("XY", true, false);
+    expectRefusal("Your action didn't produce a mesh.");
+    set("XY", false, false);
+    const Cut cWhole = wholeSolidCut(*pBall, 0.5, directions("XY"));
+    press();
+    ASSERT_EQ(sceneNames(), QStringList() << "Ball" << "Ball-zaroduv");
+    EXPECT_LT(largestGap(pressedCut(), cWhole), 1e-4f);
+}
+
+// A loop of radius 1e20 around the object takes all of it, as a tight loop around it
+// would: nothing is left, and nothing changes.
+TEST_F(ZaroDuvTest, HugeLoopAroundTheObjectTakesAllOfIt) {
+    ball();
+    QList<Vector> aLoop;
+    for (int i = 0; i < 64; ++i) {
+        const float t = static_cast<float>(i) * 6.2831853f / 64.0f;
+        aLoop << kCentre + Vector(1e20f * std::cos(t), 1e20f * std::sin(t), 0);
+    }
+    builders::AddViewCurve(aLoop, true);
+    for (bool bSplit : {false, true}) {
+        set("None", bSplit, true);
+        expectRefusal("Your action didn't produce a mesh.");
+    }
+}
+
+// A zoomed-out loop of radius 500 around part of a ball of radius 5, at density 8,
+// costs what a tight loop costs: under an address-space cap of a few hundred megabytes
+// it cuts (the whole solid would need gigabytes, and running out of them inside OpenVDB
+// can end the process). The press runs in a child process, so the cap cannot touch the
+// other tests.
+TEST_F(ZaroDuvTest, LooseLoopCutsUnderAMemoryCap) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto pressUnderCap = [this] {
+        Geometry* pBall = ball();
+        QList<Vector> aLoop;
+        for (int i = 0; i < 720; ++i) {
+            const float t = static_cast<float>(i) * 6.2831853f / 720.0f;
+            aLoop << kCentre + Vector(498.0f + 500.0f * std::cos(t), 500.0f * std::sin(t), 0);
+        }
+        builders::AddViewCurve(aLoop, true);
+        child<QSpinBox>("spin_density")->setValue(8);
+        set("Y", false, true);
+        wakeAllWorkers();
+        rlimit capped;
+        getrlimit(RLIMIT_AS, &capped);
+        malloc_trim(0);  // memory the allocator keeps would not count against the cap
+        capped.rlim_cur = addressSpace() + (std::size_t(256) << 20);
+        setrlimit(RLIMIT_AS, &capped);
+        click("btn_zaroduv");
+        const bool bCut = messages().isEmpty() && kernel()->UndoCount() == 1 && scene()->GeometryCount() == 1 &&
+                          scene()->ActiveGeometry() != pBall &&
+                          worldVolume(*scene()->ActiveGeometry()) < 0.7 * worldVolume(*pBall);
+        std::fprintf(stderr, "%s %s\n", bCut ? "loose-loop-cut" : "loose-loop-failed",
+                     messages().join("; ").toUtf8().constData());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(pressUnderCap(), ::testing::ExitedWithCode(0), "loose-loop-cut");
 }
 
 // The host refuses memory at every step in turn: each press either fails with one

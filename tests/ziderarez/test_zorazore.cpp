@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "addressspace.h"
 #include "windowfixture.h"
 
 using mudbox::Geometry;
@@ -200,27 +201,6 @@ TEST_F(ZoraZoreTest, RefusalsLeaveTheSceneUnchanged) {
         EXPECT_TRUE(snapshot() == before) << c.sCase;
         EXPECT_EQ(kernel()->UndoCount(), 0) << c.sCase;
     }
-}
-
-// Address space of the process in bytes.
-std::size_t addressSpace() {
-    std::ifstream in("/proc/self/status");
-    std::string sLine;
-    while (std::getline(in, sLine))
-        if (sLine.rfind("VmSize:", 0) == 0) return std::stoul(sLine.substr(7)) * 1024;
-    return 0;
-}
-
-// Starts every worker thread of the task scheduler, each with its own allocator arena,
-// so that none has to be made under the cap below (a thread that cannot start ends the
-// process).
-void wakeAllWorkers() {
-    const int n = tbb::this_task_arena::max_concurrency();
-    tbb::parallel_for(0, 4 * n, [](int) {
-        std::vector<char> a(4096);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        (void)a;
-    });
 }
 
 // A conversion that runs out of memory ends in one error box, with nothing added to the
