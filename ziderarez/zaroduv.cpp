@@ -12,6 +12,7 @@
 #include "common/hostmesh.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/activeobject.h"
+#include "ziderarez/levelsetcsg.h"
 #include "ziderarez/results.h"
 #include "ziderarez/temporarygeometries.h"
 #include "ziderarez/ziderarezwindow.h"
@@ -70,7 +71,7 @@ void ZideRarez::doZaroDuv() {
             mudbox::Geometry* pImage = cTemporaries.add(
                 std::unique_ptr<mudbox::Mesh>(mirrorMesh(*pCutter->CurrentLevel(), cCamera, vCenter, eDirection)));
             openvdb::FloatGrid::Ptr pImageGrid = geoToGrid(*pImage, *pTransform);
-            openvdb::tools::csgUnion(*pCutterGrid, *pImageGrid, true, false);
+            combineLevelSets(*pCutterGrid, *pImageGrid, BoolUnion);
             TemporaryGeometries::remove(pImage);
         }
         TemporaryGeometries::remove(pCutter);
@@ -80,7 +81,7 @@ void ZideRarez::doZaroDuv() {
     openvdb::FloatGrid::Ptr pTargetGrid = geoToGrid(*pTarget, *pTransform);
 
     if (!bSplit) {
-        openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
+        combineLevelSets(*pTargetGrid, *pCutterGrid, BoolDifference);
         pCutterGrid.reset();
         mudbox::Vector vPosition;
         ResultGeometry pResult = meshResult(*pTargetGrid, sName, vPosition);
@@ -94,14 +95,14 @@ void ZideRarez::doZaroDuv() {
     openvdb::FloatGrid::Ptr pTargetCopy = pTargetGrid->deepCopy();
     openvdb::FloatGrid::Ptr pCutterCopy = pCutterGrid->deepCopy();
 
-    openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
+    combineLevelSets(*pTargetGrid, *pCutterGrid, BoolDifference);
     pCutterGrid.reset();
     mudbox::Vector vPositionA;
     ResultGeometry pPartA = meshResult(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA);
     pTargetGrid.reset();
     if (!pPartA) return;
 
-    openvdb::tools::csgIntersection(*pTargetCopy, *pCutterCopy, true, false);
+    combineLevelSets(*pTargetCopy, *pCutterCopy, BoolIntersection);
     pCutterCopy.reset();
     mudbox::Vector vPositionB;
     ResultGeometry pPartB = meshResult(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB);
