@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -47,7 +46,8 @@ int cornerIndex(const Coord& d) {
 class LoosePieces {
 public:
     LoosePieces(const openvdb::FloatGrid& cA, const openvdb::FloatGrid& cB, BoolType eType)
-        : m_cA(cA.getConstAccessor()), m_cB(cB.getConstAccessor()), m_eType(eType) {}
+        : m_cA(cA.getConstAccessor()), m_cB(cB.getConstAccessor()), m_eType(eType), m_cLarge(m_aLargeTree),
+          m_cDone(m_aDoneTree) {}
 
     // Voxels of every piece to turn over; pieces of one voxel list it once.
     std::vector<Coord> find(const openvdb::FloatGrid& cA, const openvdb::FloatGrid& cB, float fNear) {
@@ -106,19 +106,18 @@ private:
         return iGroups & ~1u;  // group 0: no crossing
     }
 
-    // Neighbours of p on its side that share a shell with it.
-    void joined(const Coord& p, std::vector<Coord>& aOut) const {
-        for (const Coord& d : kFaceSteps)
-            if (inPiece(p + d)) aOut.push_back(p + d);
+    // Neighbours of p on its side that share a shell with it without sharing a face:
+    // corners of one cell whose edges volumeToMesh gives one vertex.
+    void joinedAcross(const Coord& p, std::vector<Coord>& aOut) const {
         for (int k = 0; k < 8; ++k) {
             const Coord cCell = p - kCorners[k];
             const std::uint8_t iSigns = cellSigns(cCell);
             const unsigned int iGroups = cornerGroups(iSigns, k);
             if (!iGroups) continue;
             for (int m = 0; m < 8; ++m) {
-                const Coord q = cCell + kCorners[m];
-                const Coord d = q - p;
+                const Coord d = kCorners[m] - kCorners[k];
                 if (std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2]) < 2) continue;  // itself or a face neighbour
+                const Coord q = cCell + kCorners[m];
                 if (inPiece(q) && (cornerGroups(iSigns, m) & iGroups)) aOut.push_back(q);
             }
         }
@@ -176,34 +175,42 @@ private:
     }
 
     void examine(const Coord& cSeed, std::vector<Coord>& aTurn) {
-        if (m_aLarge.count(cSeed) || m_aDone.count(cSeed)) return;
-        std::vector<Coord> aPiece{cSeed}, aNext;
-        std::unordered_set<Coord> aInPiece{cSeed};
+        if (m_cLarge.isValueOn(cSeed) || m_cDone.isValueOn(cSeed)) return;
+        std::vector<Coord>& aPiece = m_aPiece;
+        aPiece.assign(1, cSeed);
+        // False once the piece reaches a known large one or grows past the limit.
+        auto add = [&](const Coord& q) {
+            if (std::find(aPiece.begin(), aPiece.end(), q) != aPiece.end()) return true;
+            if (aPiece.size() >= kMaxPieceVoxels || m_cLarge.isValueOn(q)) return false;
+            aPiece.push_back(q);
+            return true;
+        };
         bool bLarge = false;
         for (std::size_t i = 0; i < aPiece.size() && !bLarge; ++i) {
-            aNext.clear();
-            joined(aPiece[i], aNext);
-            for (const Coord& q : aNext) {
-                if (aInPiece.count(q)) continue;
-                if (m_aLarge.count(q) || aPiece.size() >= kMaxPieceVoxels) {
-                    bLarge = true;
-                    break;
-                }
-                aInPiece.insert(q);
-                aPiece.push_back(q);
-            }
+            // Face neighbours first: inside a large piece they end the search cheaply.
+            const Coord p = aPiece[i];
+            for (const Coord& d : kFaceSteps)
+                if (!bLarge && inPiece(p + d)) bLarge = !add(p + d);
+            if (bLarge) break;
+            m_aAcross.clear();
+            joinedAcross(p, m_aAcross);
+            for (const Coord& q : m_aAcross)
+                if (!bLarge) bLarge = !add(q);
         }
         if (bLarge) {
-            m_aLarge.insert(aPiece.begin(), aPiece.end());
+            for (const Coord& p : aPiece) m_cLarge.setValueOn(p);
             return;
         }
-        m_aDone.insert(aPiece.begin(), aPiece.end());
+        for (const Coord& p : aPiece) m_cDone.setValueOn(p);
         if (cutByBoth(aPiece) && meshedVolume(aPiece) < 1.0) aTurn.insert(aTurn.end(), aPiece.begin(), aPiece.end());
     }
 
     openvdb::FloatGrid::ConstAccessor m_cA, m_cB;
     const BoolType m_eType;
-    std::unordered_set<Coord> m_aLarge, m_aDone;
+    // Voxels known to lie in a large piece, and in a small one already weighed.
+    openvdb::MaskTree m_aLargeTree, m_aDoneTree;
+    openvdb::tree::ValueAccessor<openvdb::MaskTree> m_cLarge, m_cDone;
+    std::vector<Coord> m_aPiece, m_aAcross;  // scratch lists of examine()
 };
 
 }  // namespace
