@@ -168,7 +168,8 @@ private:
                         for (int k = 0; k < 8; ++k) aValues[k] = result(cCell + kCorners[k]);
                         aQuad[c] = (cCell - cOrigin).asVec3d() + vtm::computePoint(aValues, iSigns, std::uint8_t(iGroup), 0.0);
                     }
-                    const double fQuad = aQuad[0].dot(aQuad[1].cross(aQuad[2])) + aQuad[0].dot(aQuad[2].cross(aQuad[3]));
+                    // Split along the diagonal the host's triangulation of the result takes.
+                    const double fQuad = aQuad[0].dot(aQuad[1].cross(aQuad[3])) + aQuad[1].dot(aQuad[2].cross(aQuad[3]));
                     fVolume += (inPiece(cLow) ? fQuad : -fQuad) / 6.0;
                 }
         return std::fabs(fVolume);
