@@ -49,11 +49,12 @@ public:
         : m_cA(cA.getConstAccessor()), m_cB(cB.getConstAccessor()), m_eType(eType), m_cLarge(m_aLargeTree),
           m_cDone(m_aDoneTree) {}
 
-    // Voxels of every piece to turn over; pieces of one voxel list it once.
-    std::vector<Coord> find(const openvdb::FloatGrid& cA, const openvdb::FloatGrid& cB, float fNear) {
+    // The voxels of every loose piece, each once. Seeds are the voxels of the kept side
+    // where both surfaces pass within fNear, so only leaves that both grids hold are read.
+    std::vector<Coord> find(const openvdb::FloatGrid& cA, float fNear) {
         std::vector<Coord> aTurn;
         for (auto it = cA.tree().cbeginLeaf(); it; ++it) {
-            const openvdb::FloatTree::LeafNodeType* pLeafB = cB.tree().probeConstLeaf(it->origin());
+            const openvdb::FloatTree::LeafNodeType* pLeafB = m_cB.probeConstLeaf(it->origin());
             if (!pLeafB) continue;
             for (openvdb::Index i = 0; i < openvdb::FloatTree::LeafNodeType::SIZE; ++i) {
                 const float a = it->getValue(i), b = second(pLeafB->getValue(i));
@@ -218,7 +219,7 @@ private:
 
 void combineLevelSets(openvdb::FloatGrid& cA, openvdb::FloatGrid& cB, BoolType eType) {
     const float fVoxel = static_cast<float>(cA.voxelSize()[0]);
-    const std::vector<Coord> aTurn = LoosePieces(cA, cB, eType).find(cA, cB, kNearBoth * fVoxel);
+    const std::vector<Coord> aTurn = LoosePieces(cA, cB, eType).find(cA, kNearBoth * fVoxel);
 
     switch (eType) {
     case BoolDifference:
