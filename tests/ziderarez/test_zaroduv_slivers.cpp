@@ -5,6 +5,8 @@
 #include <QSpinBox>
 #include <cmath>
 #include <map>
+#include <numeric>
+#include <vector>
 
 #include "scenestate.h"
 #include "windowfixture.h"
