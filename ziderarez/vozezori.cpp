@@ -1,6 +1,4 @@
 // VozeZori: union, difference or intersection of objects A and B through level sets.
-#include <openvdb/tools/Composite.h>
-
 #include <QCheckBox>
 #include <QSpinBox>
 #include <memory>
@@ -9,6 +7,7 @@
 #include "common/hostmesh.h"
 #include "common/meshhelpers.h"
 #include "ui_ziderarezform.h"
+#include "ziderarez/levelsetcsg.h"
 #include "ziderarez/results.h"
 #include "ziderarez/ziderarezwindow.h"
 
@@ -36,17 +35,7 @@ void ZideRarez::doBoolean(BoolType eType) {
     openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(dVoxelSize);
     openvdb::FloatGrid::Ptr pGridA = geoToGrid(*pA, *pTransform);
     openvdb::FloatGrid::Ptr pGridB = geoToGrid(*pB, *pTransform);
-    switch (eType) {
-    case BoolDifference:
-        openvdb::tools::csgDifference(*pGridA, *pGridB, true, false);
-        break;
-    case BoolUnion:
-        openvdb::tools::csgUnion(*pGridA, *pGridB, true, false);
-        break;
-    case BoolIntersection:
-        openvdb::tools::csgIntersection(*pGridA, *pGridB, true, false);
-        break;
-    }
+    combineLevelSets(*pGridA, *pGridB, eType);
     pGridB.reset();
 
     mudbox::Vector vPosition;

@@ -1,7 +1,5 @@
 // ZaroDuv: cuts the active object with the solid of a view curve (and its mirror
 // images), or splits it into the parts outside and inside that solid.
-#include <openvdb/tools/Composite.h>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
@@ -17,6 +15,7 @@
 #include "common/vectorhelpers.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/activeobject.h"
+#include "ziderarez/levelsetcsg.h"
 #include "ziderarez/polygonclip.h"
 #include "ziderarez/results.h"
 #include "ziderarez/temporarygeometries.h"
@@ -176,7 +175,7 @@ void ZideRarez::doZaroDuv() {
                 mudbox::Geometry* pImage = cTemporaries.add(std::unique_ptr<mudbox::Mesh>(
                     mirrorMesh(*pCutter->CurrentLevel(), cCamera, vCenter, eDirection)));
                 openvdb::FloatGrid::Ptr pImageGrid = geoToGrid(*pImage, *pTransform);
-                openvdb::tools::csgUnion(*pCutterGrid, *pImageGrid, true, false);
+                combineLevelSets(*pCutterGrid, *pImageGrid, BoolUnion);
                 TemporaryGeometries::remove(pImage);
             }
             TemporaryGeometries::remove(pCutter);
@@ -192,7 +191,7 @@ void ZideRarez::doZaroDuv() {
     }
 
     if (!bSplit) {
-        openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
+        combineLevelSets(*pTargetGrid, *pCutterGrid, BoolDifference);
         pCutterGrid.reset();
         mudbox::Vector vPosition;
         ResultGeometry pResult = meshResult(*pTargetGrid, sName, vPosition);
@@ -206,14 +205,14 @@ void ZideRarez::doZaroDuv() {
     openvdb::FloatGrid::Ptr pTargetCopy = pTargetGrid->deepCopy();
     openvdb::FloatGrid::Ptr pCutterCopy = pCutterGrid->deepCopy();
 
-    openvdb::tools::csgDifference(*pTargetGrid, *pCutterGrid, true, false);
+    combineLevelSets(*pTargetGrid, *pCutterGrid, BoolDifference);
     pCutterGrid.reset();
     mudbox::Vector vPositionA;
     ResultGeometry pPartA = meshResult(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA);
     pTargetGrid.reset();
     if (!pPartA) return;
 
-    openvdb::tools::csgIntersection(*pTargetCopy, *pCutterCopy, true, false);
+    combineLevelSets(*pTargetCopy, *pCutterCopy, BoolIntersection);
     pCutterCopy.reset();
     mudbox::Vector vPositionB;
     ResultGeometry pPartB = meshResult(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB);

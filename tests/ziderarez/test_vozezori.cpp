@@ -1,8 +1,11 @@
 // VozeZori through the window: refusals, the three combinations, names, empty results.
+#include <openvdb/tools/Composite.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>
 
+#include "common/hostmesh.h"
 #include "scenestate.h"
 #include "windowfixture.h"
 
@@ -34,6 +37,21 @@ protected:
         }
         scene()->ClearGeometrySelection();
         ASSERT_TRUE(messages().isEmpty());
+    }
+    // One mesh holding a cube of side fSize at the origin and a cube of side fSpeck at vSpeck.
+    static Geometry* cubeWithSpeck(const QString& sName, float fSize, float fSpeck, const Vector& vSpeck) {
+        std::vector<Vector> aPositions;
+        std::vector<std::vector<unsigned int>> aFaces;
+        for (auto [fSide, vAt] : {std::make_pair(fSize, Vector()), std::make_pair(fSpeck, vSpeck)}) {
+            std::unique_ptr<mudbox::Mesh> pCube(builders::BoxMesh(Vector(fSide, fSide, fSide), 1, builders::Faces::Quads));
+            const unsigned int iBase = static_cast<unsigned int>(aPositions.size());
+            for (unsigned int i = 0; i < pCube->VertexCount(); ++i) aPositions.push_back(pCube->VertexPosition(i) + vAt);
+            for (unsigned int f = 0; f < pCube->FaceCount(); ++f) {
+                aFaces.emplace_back();
+                for (unsigned int k = 0; k < 4; ++k) aFaces.back().push_back(iBase + pCube->FaceVertexIndex(f, k));
+            }
+        }
+        return builders::AddGeometry(builders::MeshFromLists(aPositions, aFaces, builders::Faces::Quads), sName);
     }
     QString labelA() const { return child<QLabel>("lbl_obj_A_name")->text(); }
     QString labelB() const { return child<QLabel>("lbl_obj_B_name")->text(); }
@@ -158,6 +176,70 @@ TEST_F(VozeZoriTest, CombinationsOfOverlappingCubes) {
         ASSERT_TRUE(kernel()->Undo());
         EXPECT_EQ(scene()->GeometryCount(), 2u);
         EXPECT_TRUE(pA->IsVisible() && pB->IsVisible());
+    }
+}
+
+// A torus and a moved, turned copy of itself cross at shallow angles. OpenVDB's CSG
+// alone leaves the samples of the thin wedges along those crossings as loose slivers,
+// closed shells under one voxel; each combination must be the one shell of the true
+// boolean, with OpenVDB's volume less no more than those slivers'.
+TEST_F(VozeZoriTest, CrossingToriGiveNoSlivers) {
+    const int iDensity = 7;
+    child<QSpinBox>("spin_density")->setValue(iDensity);
+    const double fVoxel = ZideRarez::getVoxelSize(iDensity);
+    const std::pair<const char*, BoolType> aCases[] = {{"btn_bool_union", BoolUnion},
+                                                       {"btn_bool_difference", BoolDifference},
+                                                       {"btn_bool_intersection", BoolIntersection}};
+    for (auto [sButton, eType] : aCases) {
+        SCOPED_TRACE(sButton);
+        kernel()->Reset();
+        Geometry* pA = builders::AddGeometry(builders::TorusMesh(7.0f, 3.0f, 48, 24, builders::Faces::Quads), "A");
+        Geometry* pB = builders::AddGeometry(builders::TorusMesh(7.0f, 3.0f, 48, 24, builders::Faces::Quads), "B",
+                                             Vector(0.5f, 0.25f, 0.15f));
+        pB->Transformation()->SetRotation(Vector(60.0f, 40.0f, 20.0f));
+
+        // OpenVDB's own combination of the same level sets, for the volume.
+        openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(fVoxel);
+        openvdb::FloatGrid::Ptr pGridA = ZideRarez::geoToGrid(*pA, *pTransform);
+        openvdb::FloatGrid::Ptr pGridB = ZideRarez::geoToGrid(*pB, *pTransform);
+        if (eType == BoolUnion) openvdb::tools::csgUnion(*pGridA, *pGridB, true, false);
+        if (eType == BoolDifference) openvdb::tools::csgDifference(*pGridA, *pGridB, true, false);
+        if (eType == BoolIntersection) openvdb::tools::csgIntersection(*pGridA, *pGridB, true, false);
+        mudbox::Vector vCentroid;
+        ResultGeometry pPlain(ZideRarez::gridToGeo(*pGridA, "plain", vCentroid));
+        ASSERT_TRUE(pPlain);
+        const int iPlainShells = shellCount(*pPlain->CurrentLevel());
+        ASSERT_GT(iPlainShells, 1);  // the slivers this case is about
+
+        choose(pA, pB);
+        click(sButton);
+        ASSERT_TRUE(messages().isEmpty()) << messages().join("; ").toStdString();
+        ASSERT_EQ(scene()->GeometryCount(), 1u);
+        const Geometry* pResult = scene()->Geometry(0);
+        EXPECT_EQ(shellCount(*pResult->CurrentLevel()), 1);
+        EXPECT_TRUE(builders::IsClosedAndConsistent(*pResult->CurrentLevel()));
+        EXPECT_NEAR(worldVolume(*pResult), worldVolume(*pPlain), (iPlainShells - 1) * fVoxel * fVoxel * fVoxel);
+    }
+}
+
+// A shell under one voxel that an input has of its own is no sliver, even a voxel and
+// a half from the other input's surface: every combination that keeps it keeps it.
+TEST_F(VozeZoriTest, AnInputsOwnSpeckStays) {
+    child<QSpinBox>("spin_density")->setValue(7);  // voxel size 0.15
+    // The speck sits on the lattice point (0, 3, 0); B's top face passes 0.225 below it
+    // for the union and the difference, 0.225 above it for the intersection.
+    const std::pair<const char*, float> aCases[] = {
+        {"btn_bool_union", 0.775f}, {"btn_bool_difference", 0.775f}, {"btn_bool_intersection", 1.225f}};
+    for (auto [sButton, fHeightB] : aCases) {
+        SCOPED_TRACE(sButton);
+        kernel()->Reset();
+        Geometry* pA = cubeWithSpeck("A", 4.0f, 0.1f, Vector(0.0f, 3.0f, 0.0f));
+        Geometry* pB = box("B", 4.0f, Vector(1.0f, fHeightB, 0.0f));
+        choose(pA, pB);
+        click(sButton);
+        ASSERT_TRUE(messages().isEmpty()) << messages().join("; ").toStdString();
+        ASSERT_EQ(scene()->GeometryCount(), 1u);
+        EXPECT_EQ(shellCount(*scene()->Geometry(0)->CurrentLevel()), 2);
     }
 }
 
