@@ -12,6 +12,7 @@
 #include "common/hostmesh.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/activeobject.h"
+#include "ziderarez/levelsetcheck.h"
 #include "ziderarez/results.h"
 #include "ziderarez/temporarygeometries.h"
 #include "ziderarez/ziderarezwindow.h"
@@ -48,6 +49,10 @@ void ZideRarez::doZaroDuv() {
         showErrorBox(QStringLiteral("Please select 1 view curve."));
         return;
     }
+    // The target is checked before its box shapes the cutter; every conversion after it
+    // is checked again with the target still to come.
+    const int iResults = bSplit ? 2 : 1;
+    if (refuseLevelSetWork({pTarget}, dVoxelSize, iResults)) return;
     QList<mudbox::Vector> aPoints;
     for (unsigned int i = 0; i < pCurve->ControlPointCount(); ++i) aPoints.append(pCurve->ControlPointPosition(i));
     const QString sName = resultName(*pTarget, QStringLiteral("-zaroduv"));
@@ -58,6 +63,7 @@ void ZideRarez::doZaroDuv() {
     {
         TemporaryGeometries cTemporaries;
         mudbox::Geometry* pCutter = cTemporaries.add(std::unique_ptr<mudbox::Mesh>(curveToMesh(aPoints, *pTarget)));
+        if (refuseLevelSetWork({pTarget}, dVoxelSize, iResults, pCutter)) return;
         pCutterGrid = geoToGrid(*pCutter, *pTransform);
 
         const mudbox::Camera& cCamera = *pScene->ActiveCamera();
@@ -69,6 +75,7 @@ void ZideRarez::doZaroDuv() {
         for (MirrorDirection eDirection : aDirections) {
             mudbox::Geometry* pImage = cTemporaries.add(
                 std::unique_ptr<mudbox::Mesh>(mirrorMesh(*pCutter->CurrentLevel(), cCamera, vCenter, eDirection)));
+            if (refuseLevelSetWork({pTarget}, dVoxelSize, iResults, pImage)) return;
             openvdb::FloatGrid::Ptr pImageGrid = geoToGrid(*pImage, *pTransform);
             openvdb::tools::csgUnion(*pCutterGrid, *pImageGrid, true, false);
             TemporaryGeometries::remove(pImage);
