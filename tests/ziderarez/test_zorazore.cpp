@@ -1,22 +1,13 @@
 // ZoraZore end to end through its button: result shape, modes, refusals, undo and redo.
-#include <malloc.h>
-#include <sys/resource.h>
-
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include <QCheckBox>
 #include <QSpinBox>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <string>
-#include <thread>
 #include <vector>
 
+#include "memorycap.h"
 #include "windowfixture.h"
 
 using mudbox::Geometry;
@@ -206,27 +197,6 @@ TEST_F(ZoraZoreTest, RefusalsLeaveTheSceneUnchanged) {
     }
 }
 
-// Address space of the process in bytes.
-std::size_t addressSpace() {
-    std::ifstream in("/proc/self/status");
-    std::string sLine;
-    while (std::getline(in, sLine))
-        if (sLine.rfind("VmSize:", 0) == 0) return std::stoul(sLine.substr(7)) * 1024;
-    return 0;
-}
-
-// Starts every worker thread of the task scheduler, each with its own allocator arena,
-// so that none has to be made under the cap below (a thread that cannot start ends the
-// process).
-void wakeAllWorkers() {
-    const int n = tbb::this_task_arena::max_concurrency();
-    tbb::parallel_for(0, 4 * n, [](int) {
-        std::vector<char> a(4096);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        (void)a;
-    });
-}
-
 // A conversion that runs out of memory ends in one error box, with nothing added to the
 // scene or the history. The press runs in a child process with its address space capped,
 // so the cap cannot touch the other tests.
@@ -239,12 +209,7 @@ TEST_F(ZoraZoreTest, OutOfMemoryLeavesTheSceneUnchanged) {
         Geometry* pSource = ball(40.0f, Vector(), builders::Faces::Quads, "Big");
         const Snapshot before = snapshot();
         child<QSpinBox>("spin_density")->setValue(10);  // needs gigabytes
-        wakeAllWorkers();
-        rlimit capped;
-        getrlimit(RLIMIT_AS, &capped);
-        malloc_trim(0);  // memory the allocator keeps would not count against the cap
-        capped.rlim_cur = addressSpace() + (std::size_t(256) << 20);
-        setrlimit(RLIMIT_AS, &capped);
+        capAddressSpace(std::size_t(256) << 20);
         click("btn_zorazore");
         const QStringList aExpected{QStringLiteral("Not enough memory to complete this action.")};
         const bool bSound = messages() == aExpected && snapshot() == before && scene()->ActiveGeometry() == pSource &&
