@@ -154,6 +154,23 @@ TEST_F(HostileInputTest, EveryCommandRefusesEveryFaultAndChangesNothing) {
     }
 }
 
+// Called directly, the conversion gives no level set for a faulty object, and an empty
+// one for an object without faces.
+TEST_F(HostileInputTest, ConversionKeepsFaultsFromOpenVdb) {
+    openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(4.0);
+    for (const Fault& f : faults()) {
+        SCOPED_TRACE(f.sCase);
+        kernel()->Reset();
+        openvdb::FloatGrid::Ptr pGrid = ZideRarez::geoToGrid(*f.fMake(), *pTransform);
+        if (f.sMessage == kNoFaces) {
+            ASSERT_TRUE(pGrid);
+            EXPECT_TRUE(pGrid->empty());
+        } else {
+            EXPECT_FALSE(pGrid);
+        }
+    }
+}
+
 // Far from the origin, but well inside the index range: converted as usual.
 TEST_F(HostileInputTest, FarButInRangeStillConverts) {
     const Vector vAt(1e6f, -5e5f, 0);  // 250 thousand voxels out
