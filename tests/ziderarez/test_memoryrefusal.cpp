@@ -141,8 +141,7 @@ TEST_F(MemoryRefusalTest, WorkWithinItsEstimateRunsThrough) {
         const std::uint64_t iBytes = estimate();
         kernel()->Reset();
         ASSERT_LT(iBytes, std::uint64_t(1) << 30);
-        // A loaded machine may not have it to give; that is not what this checks.
-        if (getAvailableMemory() < 2 * iBytes) continue;
+        if (getAvailableMemory() < 2 * iBytes) GTEST_SKIP() << "the machine has too little memory free just now";
         auto press = [&] {
             estimate();
             capAddressSpace(iBytes);
