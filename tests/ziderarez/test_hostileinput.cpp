@@ -95,6 +95,12 @@ std::vector<Fault> faults() {
     };
 }
 
+// The id the next host object gets (ids are handed out in order and never reused).
+unsigned int nextNodeId() {
+    const mudbox::Node cProbe;
+    return cProbe.ID() + 1;
+}
+
 class HostileInputTest : public ZideWindowTest {
 protected:
     void SetUp() override {
@@ -146,10 +152,12 @@ TEST_F(HostileInputTest, EveryCommandRefusesEveryFaultAndChangesNothing) {
             ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
             const SceneState before = SceneState::now();
             const QString sLabels = labels();
+            const unsigned int iFirstId = nextNodeId();
             click(c.sButton);
             EXPECT_EQ(messages(), QStringList() << f.sMessage);
             EXPECT_TRUE(SceneState::now() == before);
             EXPECT_EQ(labels(), sLabels);
+            EXPECT_EQ(nextNodeId(), iFirstId + 1) << "refused only after making host objects";
         }
     }
 }
