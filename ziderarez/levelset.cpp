@@ -3,6 +3,8 @@
 #include <openvdb/tools/MeshToVolume.h>
 #include <openvdb/tools/VolumeToMesh.h>
 #include <openvdb/util/NullInterrupter.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include <memory>
 #include <vector>
@@ -82,18 +84,27 @@ mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString 
     const mudbox::Vector vMean(fX / fCount, fY / fCount, fZ / fCount);
     vCentroid = vMean;
 
-    for (unsigned int i = 0; i < iPointCount; ++i) {
-        const openvdb::Vec3s& p = aPoints[i];
-        pMesh->SetVertexPosition(i, mudbox::Vector(p.x() - vMean.x, p.y() - vMean.y, p.z() - vMean.z));
-    }
+    // Each element is written once, so blocks run side by side; the first touches of the
+    // mesh's fresh memory are then shared out too.
+    mudbox::Mesh& cMesh = *pMesh;
+    tbb::parallel_for(tbb::blocked_range<unsigned int>(0u, iPointCount, 16384u),
+                      [&](const tbb::blocked_range<unsigned int>& r) {
+                          for (unsigned int i = r.begin(); i != r.end(); ++i) {
+                              const openvdb::Vec3s& p = aPoints[i];
+                              cMesh.SetVertexPosition(i, mudbox::Vector(p.x() - vMean.x, p.y() - vMean.y, p.z() - vMean.z));
+                          }
+                      });
     // volumeToMesh winds its quads the other way round from the host's outward faces.
-    for (unsigned int f = 0; f < iQuadCount; ++f) {
-        const openvdb::Vec4I& q = aQuads[f];
-        pMesh->SetFaceVertexIndex(f, 0, q[3]);
-        pMesh->SetFaceVertexIndex(f, 1, q[2]);
-        pMesh->SetFaceVertexIndex(f, 2, q[1]);
-        pMesh->SetFaceVertexIndex(f, 3, q[0]);
-    }
+    tbb::parallel_for(tbb::blocked_range<unsigned int>(0u, iQuadCount, 16384u),
+                      [&](const tbb::blocked_range<unsigned int>& r) {
+                          for (unsigned int f = r.begin(); f != r.end(); ++f) {
+                              const openvdb::Vec4I& q = aQuads[f];
+                              cMesh.SetFaceVertexIndex(f, 0, q[3]);
+                              cMesh.SetFaceVertexIndex(f, 1, q[2]);
+                              cMesh.SetFaceVertexIndex(f, 2, q[1]);
+                              cMesh.SetFaceVertexIndex(f, 3, q[0]);
+                          }
+                      });
     // The lists are no longer needed; give their memory back before the host's updates.
     std::vector<openvdb::Vec3s>().swap(aPoints);
     std::vector<openvdb::Vec4I>().swap(aQuads);
