@@ -204,8 +204,9 @@ TEST_F(LevelSetTest, MemoryEstimateFollowsSurfaceInputsAndSplit) {
     EXPECT_LT(dBoth, dSmall + dLarge);
     EXPECT_GT(static_cast<double>(getLevelSetWorkBytes({&cSmall, &cLarge}, 0.1, 2)), 1.5 * (dBoth - dFixed));
 
-    // The anchors: a radius-200 ball at density 10 needs far more than 8 GB,
-    // the benchmark's radius-22 ball at density 10 well under 1 GB.
+    // Known cases: a radius-200 ball at density 10 needs far more than 8 GB (it ended the
+    // process under an 8 GB cap); the benchmark's radius-22 ball at density 10 well
+    // under 1 GB.
     const LevelSetSurvey cHuge = survey(200, Vector());
     EXPECT_GT(getLevelSetWorkBytes({&cHuge}, 0.09), std::uint64_t(8) << 30);
     const LevelSetSurvey cBench = survey(22, Vector());
