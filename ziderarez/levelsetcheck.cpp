@@ -41,6 +41,10 @@ const double kIndexRoom = 2.0 * 4096.0;
 
 const double kInfinity = std::numeric_limits<double>::infinity();
 
+// Faces or vertices a task surveys at least: a mesh of fewer is read by one thread,
+// which takes well under a millisecond, rather than waking every worker for it.
+const unsigned int kGrain = 65536u;
+
 QString noFacesMessage() { return QStringLiteral("The object has no faces."); }
 QString cornerMessage() { return QStringLiteral("The object has faces with corners outside its mesh."); }
 QString nonFiniteMessage() { return QStringLiteral("The object has vertices at non-finite positions."); }
@@ -68,7 +72,7 @@ FacePass surveyFaces(const mudbox::Mesh& cMesh, const mudbox::Matrix& m) {
     const unsigned int iVertices = cMesh.VertexCount();
     const unsigned int iCorners = cMesh.Type() == mudbox::Topology::typeTriangular ? 3u : 4u;
     return tbb::parallel_reduce(
-        tbb::blocked_range<unsigned int>(0u, cMesh.FaceCount(), 4096u), FacePass(),
+        tbb::blocked_range<unsigned int>(0u, cMesh.FaceCount(), kGrain), FacePass(),
         [&](const tbb::blocked_range<unsigned int>& r, FacePass s) {
             for (unsigned int f = r.begin(); f != r.end() && !s.bOutside; ++f) {
                 unsigned int aCorner[4];
@@ -100,7 +104,7 @@ struct VertexPass {
 
 VertexPass surveyVertices(const mudbox::Mesh& cMesh, const mudbox::Matrix& m) {
     return tbb::parallel_reduce(
-        tbb::blocked_range<unsigned int>(0u, cMesh.VertexCount(), 8192u), VertexPass(),
+        tbb::blocked_range<unsigned int>(0u, cMesh.VertexCount(), kGrain), VertexPass(),
         [&](const tbb::blocked_range<unsigned int>& r, VertexPass s) {
             for (unsigned int i = r.begin(); i != r.end(); ++i) {
                 const mudbox::Vector p = cMesh.VertexPosition(i);
