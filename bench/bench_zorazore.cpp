@@ -1,10 +1,12 @@
 // ZoraZore from the button press to the result in the scene, against OpenVDB's own
 // meshToLevelSet + volumeToMesh on the same world-space points, in the same run.
 //
-// Counters: ours_ms and baseline_ms (mean per run), ratio (ours / baseline, summed over
-// the runs; the two alternate so that load on the machine hits both alike), quads (of
-// the result), and ours_peak_MB / baseline_peak_MB: the rise of the process's resident
-// set during one run (peak resident set, VmHWM, reset before each run through
+// The machine may be shared, so each round times both back to back, alternating which
+// goes first, and the counters report the median of the rounds: ratio (ours / baseline,
+// wall time) and ratio_cpu (the same in CPU time of all threads, less swayed by other
+// work on the machine). Also: ours_ms and baseline_ms (medians), quads (of the result),
+// and ours_peak_MB / baseline_peak_MB: the largest rise of the process's resident set
+// during one run (peak resident set, VmHWM, reset before each run through
 // /proc/self/clear_refs, minus the resident set at the start, after malloc_trim). For
 // ZoraZore that includes the result's host mesh, which stays in the scene; for the
 // baseline its point and quad lists.
@@ -16,7 +18,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -39,20 +43,41 @@ long statusKB(const char* sField) {
     return 0;
 }
 
-// Measures one call: seconds taken and the rise of the peak resident set in MB.
+// CPU seconds of all the process's threads.
+double cpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+struct Run {
+    double dSeconds = 0.0, dCpu = 0.0, dPeakMB = 0.0;
+};
+
+// Measures one call: wall and CPU seconds and the rise of the peak resident set in MB.
 template <class F>
-void measure(F&& f, double& dSeconds, double& dPeakMB) {
+Run measure(F&& f) {
     malloc_trim(0);
     {
         std::ofstream clear("/proc/self/clear_refs");
         clear << "5";
     }
     const long iStart = statusKB("VmRSS");
+    const double c0 = cpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     f();
     const auto t1 = std::chrono::steady_clock::now();
-    dSeconds = std::chrono::duration<double>(t1 - t0).count();
-    dPeakMB = (statusKB("VmHWM") - iStart) / 1024.0;
+    Run r;
+    r.dCpu = cpuSeconds() - c0;
+    r.dSeconds = std::chrono::duration<double>(t1 - t0).count();
+    r.dPeakMB = (statusKB("VmHWM") - iStart) / 1024.0;
+    return r;
+}
+
+double median(std::vector<double> a) {
+    if (a.empty()) return 0.0;
+    std::sort(a.begin(), a.end());
+    return a[a.size() / 2];
 }
 
 // A closed quad sphere of 6 * divisions^2 faces, placed off the origin and turned, at a
@@ -68,11 +93,11 @@ void BM_ZoraZore(benchmark::State& state) {
     pWindow->findChild<QCheckBox*>("chk_replace")->setChecked(true);
     QPushButton* pButton = pWindow->findChild<QPushButton*>("btn_zorazore");
 
-    double dOurs = 0, dBase = 0, dOursPeak = 0, dBasePeak = 0;
+    std::vector<double> aRatios, aCpuRatios, aOurs, aBase;
+    double dOursPeak = 0, dBasePeak = 0;
     std::size_t iQuads = 0;
-    int iRun = 0;
+    int iRound = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         pKernel->Reset();
         mudbox::Geometry* pSource = mudbox::builders::AddGeometry(
             mudbox::builders::SphereMesh(fRadius, iDivisions, mudbox::builders::Faces::Quads), "Ball",
@@ -92,54 +117,52 @@ void BM_ZoraZore(benchmark::State& state) {
             aQuads[f] = openvdb::Vec4I(pMesh->FaceVertexIndex(f, 0), pMesh->FaceVertexIndex(f, 1),
                                        pMesh->FaceVertexIndex(f, 2), pMesh->FaceVertexIndex(f, 3));
 
-        double dOursRun = 0, dBaseRun = 0, dOursRunPeak = 0, dBaseRunPeak = 0;
-        auto ours = [&] { measure([&] { pButton->click(); }, dOursRun, dOursRunPeak); };
-        std::vector<openvdb::Vec3s> aOutPoints;
-        std::vector<openvdb::Vec4I> aOutQuads;
+        auto ours = [&] { return measure([&] { pButton->click(); }); };
         auto baseline = [&] {
-            measure(
-                [&] {
-                    openvdb::math::Transform::Ptr pXform =
-                        openvdb::math::Transform::createLinearTransform(ZideRarez::getVoxelSize(iDensity));
-                    openvdb::FloatGrid::Ptr pGrid =
-                        openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(*pXform, aPoints, aQuads, 3.0f);
-                    openvdb::tools::volumeToMesh(*pGrid, aOutPoints, aOutQuads, 0.0);
-                },
-                dBaseRun, dBaseRunPeak);
+            std::vector<openvdb::Vec3s> aOutPoints;
+            std::vector<openvdb::Vec4I> aOutQuads;
+            return measure([&] {
+                openvdb::math::Transform::Ptr pXform =
+                    openvdb::math::Transform::createLinearTransform(ZideRarez::getVoxelSize(iDensity));
+                openvdb::FloatGrid::Ptr pGrid =
+                    openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(*pXform, aPoints, aQuads, 3.0f);
+                openvdb::tools::volumeToMesh(*pGrid, aOutPoints, aOutQuads, 0.0);
+            });
         };
-        state.ResumeTiming();
-        if (iRun % 2 == 0) {
-            ours();
-            baseline();
+        // Alternate which runs first, so that neither gains from a warm cache.
+        Run cOurs, cBase;
+        if (iRound++ % 2 == 0) {
+            cOurs = ours();
+            cBase = baseline();
         } else {
-            baseline();
-            ours();
+            cBase = baseline();
+            cOurs = ours();
         }
-        state.PauseTiming();
         if (pKernel->Scene()->GeometryCount() != 1 || pKernel->Scene()->ActiveGeometry() == pSource ||
             !pKernel->Interface()->Messages().isEmpty()) {
             state.SkipWithError("ZoraZore did not put its result in the scene");
             break;
         }
         iQuads = pKernel->Scene()->ActiveGeometry()->CurrentLevel()->FaceCount();
-        dOurs += dOursRun;
-        dBase += dBaseRun;
-        dOursPeak = std::max(dOursPeak, dOursRunPeak);
-        dBasePeak = std::max(dBasePeak, dBaseRunPeak);
-        ++iRun;
-        state.SetIterationTime(dOursRun);
-        state.ResumeTiming();
+        aOurs.push_back(cOurs.dSeconds);
+        aBase.push_back(cBase.dSeconds);
+        aRatios.push_back(cBase.dSeconds > 0.0 ? cOurs.dSeconds / cBase.dSeconds : 0.0);
+        aCpuRatios.push_back(cBase.dCpu > 0.0 ? cOurs.dCpu / cBase.dCpu : 0.0);
+        dOursPeak = std::max(dOursPeak, cOurs.dPeakMB);
+        dBasePeak = std::max(dBasePeak, cBase.dPeakMB);
+        state.SetIterationTime(cOurs.dSeconds);
     }
     pKernel->Reset();
     delete ZideRarez::sZideRarez;
-    if (!iRun) return;
-    state.counters["ours_ms"] = 1000.0 * dOurs / iRun;
-    state.counters["baseline_ms"] = 1000.0 * dBase / iRun;
-    state.counters["ratio"] = dOurs / dBase;
+    if (aRatios.empty()) return;
+    state.counters["ours_ms"] = 1000.0 * median(aOurs);
+    state.counters["baseline_ms"] = 1000.0 * median(aBase);
+    state.counters["ratio"] = median(aRatios);
+    state.counters["ratio_cpu"] = median(aCpuRatios);
     state.counters["quads"] = static_cast<double>(iQuads);
     state.counters["ours_peak_MB"] = dOursPeak;
     state.counters["baseline_peak_MB"] = dBasePeak;
 }
-BENCHMARK(BM_ZoraZore)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoraZore)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

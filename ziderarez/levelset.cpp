@@ -3,16 +3,14 @@
 #include <openvdb/tools/MeshToVolume.h>
 #include <openvdb/tools/VolumeToMesh.h>
 #include <openvdb/util/NullInterrupter.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include <memory>
 #include <vector>
 
+#include "ziderarez/levelsetcheck.h"
 #include "ziderarez/ziderarezwindow.h"
-
-namespace {
-// Half width of every narrow band, in voxels.
-const float kHalfWidth = 3.0f;
-}  // namespace
 
 double ZideRarez::getVoxelSize(int iDensityLevel) {
     static const double aSizes[9] = {3.0, 2.0, 1.0, 0.5, 0.3, 0.15, 0.12, 0.1, 0.09};
@@ -27,15 +25,17 @@ openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
     const unsigned int iVertexCount = pMesh ? pMesh->VertexCount() : 0;
     const unsigned int iFaceCount = pMesh ? pMesh->FaceCount() : 0;
     const bool bQuads = pMesh && pMesh->Type() != 0;
+    // The commands refuse faulty input with a message before they get here; this keeps
+    // it from OpenVDB on any other way in.
+    if (iFaceCount > 0) {
+        const LevelSetSurvey cSurvey = getLevelSetSurvey(cGeometry);
+        if (!cSurvey.sFault.isEmpty() || !isInIndexRange(cSurvey.vMin, cSurvey.vMax, cTransform.voxelSize()[0]))
+            return nullptr;
+    }
 
     const mudbox::Matrix m = cGeometry.Transformation()->ForwardMatrix();
     std::vector<openvdb::Vec3s> aPoints(iVertexCount);
-    for (unsigned int i = 0; i < iVertexCount; ++i) {
-        const mudbox::Vector p = pMesh->VertexPosition(i);
-        aPoints[i] = openvdb::Vec3s(p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-                                    p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-                                    p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]);
-    }
+    for (unsigned int i = 0; i < iVertexCount; ++i) aPoints[i] = getWorldPoint(pMesh->VertexPosition(i), m);
 
     openvdb::util::NullInterrupter cInterrupter;
     if (bQuads) {
@@ -44,14 +44,14 @@ openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
             aQuads[f] = openvdb::Vec4I(pMesh->FaceVertexIndex(f, 0), pMesh->FaceVertexIndex(f, 1),
                                        pMesh->FaceVertexIndex(f, 2), pMesh->FaceVertexIndex(f, 3));
         return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, aPoints, aQuads,
-                                                                  kHalfWidth);
+                                                                  kLevelSetHalfWidth);
     }
     std::vector<openvdb::Vec3I> aTriangles(iFaceCount);
     for (unsigned int f = 0; f < iFaceCount; ++f)
         aTriangles[f] = openvdb::Vec3I(pMesh->FaceVertexIndex(f, 0), pMesh->FaceVertexIndex(f, 1),
                                        pMesh->FaceVertexIndex(f, 2));
     return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, aPoints, aTriangles,
-                                                              kHalfWidth);
+                                                              kLevelSetHalfWidth);
 }
 
 mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid) {
@@ -84,18 +84,27 @@ mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString 
     const mudbox::Vector vMean(fX / fCount, fY / fCount, fZ / fCount);
     vCentroid = vMean;
 
-    for (unsigned int i = 0; i < iPointCount; ++i) {
-        const openvdb::Vec3s& p = aPoints[i];
-        pMesh->SetVertexPosition(i, mudbox::Vector(p.x() - vMean.x, p.y() - vMean.y, p.z() - vMean.z));
-    }
+    // Each element is written once, so blocks run side by side; the first touches of the
+    // mesh's fresh memory are then shared out too.
+    mudbox::Mesh& cMesh = *pMesh;
+    tbb::parallel_for(tbb::blocked_range<unsigned int>(0u, iPointCount, 16384u),
+                      [&](const tbb::blocked_range<unsigned int>& r) {
+                          for (unsigned int i = r.begin(); i != r.end(); ++i) {
+                              const openvdb::Vec3s& p = aPoints[i];
+                              cMesh.SetVertexPosition(i, mudbox::Vector(p.x() - vMean.x, p.y() - vMean.y, p.z() - vMean.z));
+                          }
+                      });
     // volumeToMesh winds its quads the other way round from the host's outward faces.
-    for (unsigned int f = 0; f < iQuadCount; ++f) {
-        const openvdb::Vec4I& q = aQuads[f];
-        pMesh->SetFaceVertexIndex(f, 0, q[3]);
-        pMesh->SetFaceVertexIndex(f, 1, q[2]);
-        pMesh->SetFaceVertexIndex(f, 2, q[1]);
-        pMesh->SetFaceVertexIndex(f, 3, q[0]);
-    }
+    tbb::parallel_for(tbb::blocked_range<unsigned int>(0u, iQuadCount, 16384u),
+                      [&](const tbb::blocked_range<unsigned int>& r) {
+                          for (unsigned int f = r.begin(); f != r.end(); ++f) {
+                              const openvdb::Vec4I& q = aQuads[f];
+                              cMesh.SetFaceVertexIndex(f, 0, q[3]);
+                              cMesh.SetFaceVertexIndex(f, 1, q[2]);
+                              cMesh.SetFaceVertexIndex(f, 2, q[1]);
+                              cMesh.SetFaceVertexIndex(f, 3, q[0]);
+                          }
+                      });
     // The lists are no longer needed; give their memory back before the host's updates.
     std::vector<openvdb::Vec3s>().swap(aPoints);
     std::vector<openvdb::Vec4I>().swap(aQuads);

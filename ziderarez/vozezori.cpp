@@ -7,6 +7,7 @@
 #include "common/hostmesh.h"
 #include "common/meshhelpers.h"
 #include "ui_ziderarezform.h"
+#include "ziderarez/levelsetcheck.h"
 #include "ziderarez/levelsetcsg.h"
 #include "ziderarez/results.h"
 #include "ziderarez/ziderarezwindow.h"
@@ -30,6 +31,7 @@ void ZideRarez::doBoolean(BoolType eType) {
         showErrorBox(QStringLiteral("Geometry must be closed to process."));
         return;
     }
+    if (refuseLevelSetWork({pA, pB}, dVoxelSize)) return;
     const QString sName = resultName(*pA, QStringLiteral("-boolean"));
 
     openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(dVoxelSize);

@@ -15,6 +15,7 @@
 #include "common/vectorhelpers.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/activeobject.h"
+#include "ziderarez/levelsetcheck.h"
 #include "ziderarez/levelsetcsg.h"
 #include "ziderarez/polygonclip.h"
 #include "ziderarez/results.h"
@@ -131,6 +132,10 @@ void ZideRarez::doZaroDuv() {
         }
         aPoints.append(p);
     }
+    // The target is checked before its box shapes the cutter; every conversion after it
+    // is checked again with the target still to come.
+    const int iResults = bSplit ? 2 : 1;
+    if (refuseLevelSetWork({pTarget}, dVoxelSize, iResults)) return;
     const QString sName = resultName(*pTarget, QStringLiteral("-zaroduv"));
 
     const mudbox::Camera& cCamera = *pScene->ActiveCamera();
@@ -170,10 +175,12 @@ void ZideRarez::doZaroDuv() {
         if (pSolid) {
             TemporaryGeometries cTemporaries;
             mudbox::Geometry* pCutter = cTemporaries.add(std::move(pSolid));
+            if (refuseLevelSetWork({pTarget}, dVoxelSize, iResults, pCutter)) return;
             pCutterGrid = geoToGrid(*pCutter, *pTransform);
             for (MirrorDirection eDirection : aDirections) {
                 mudbox::Geometry* pImage = cTemporaries.add(std::unique_ptr<mudbox::Mesh>(
                     mirrorMesh(*pCutter->CurrentLevel(), cCamera, vCenter, eDirection)));
+                if (refuseLevelSetWork({pTarget}, dVoxelSize, iResults, pImage)) return;
                 openvdb::FloatGrid::Ptr pImageGrid = geoToGrid(*pImage, *pTransform);
                 combineLevelSets(*pCutterGrid, *pImageGrid, BoolUnion);
                 TemporaryGeometries::remove(pImage);

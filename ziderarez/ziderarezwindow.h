@@ -50,6 +50,8 @@ public:
 
     // Level-set conversion (uses no window state).
     static double getVoxelSize(int iDensityLevel);
+    // Null for faces that getLevelSetSurvey faults or a box out of index range; an empty
+    // level set without faces.
     static openvdb::FloatGrid::Ptr geoToGrid(const mudbox::Geometry& cGeometry,
                                              const openvdb::math::Transform& cTransform);
     // A new named quad geometry (not in the scene) centred on its centroid, which goes

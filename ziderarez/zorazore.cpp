@@ -5,6 +5,7 @@
 #include "common/hostmesh.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/activeobject.h"
+#include "ziderarez/levelsetcheck.h"
 #include "ziderarez/results.h"
 #include "ziderarez/ziderarezwindow.h"
 
@@ -13,7 +14,7 @@ void ZideRarez::doZoraZore() {
     const bool bReplace = ui->chk_replace->isChecked();
 
     mudbox::Geometry* pSource = getClosedActiveGeometry(QStringLiteral("Please select 1 object to ZoraZore."));
-    if (!pSource) return;
+    if (!pSource || refuseLevelSetWork({pSource}, dVoxelSize)) return;
     const QString sName = resultName(*pSource, QStringLiteral("-zorazore"));
 
     openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(dVoxelSize);

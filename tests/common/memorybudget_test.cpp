@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "common/memorybudget.h"
+#include "support/memorycap.h"
 
 namespace {
 
@@ -26,15 +25,8 @@ TEST(MemoryBudget, AddressSpaceCapLowersTheBudget) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto capped = [] {
         const std::uint64_t iBefore = getAvailableMemory();
-        rlimit cLimit;
-        getrlimit(RLIMIT_AS, &cLimit);
-        long iPages = 0;
-        std::FILE* pFile = std::fopen("/proc/self/statm", "r");
-        if (!pFile || std::fscanf(pFile, "%ld", &iPages) != 1) std::_Exit(2);
-        std::fclose(pFile);
         const std::uint64_t iHeadroom = std::uint64_t(512) << 20;
-        cLimit.rlim_cur = static_cast<rlim_t>(iPages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + iHeadroom;
-        setrlimit(RLIMIT_AS, &cLimit);
+        capAddressSpace(iHeadroom);
         const std::uint64_t iAfter = getAvailableMemory();
         const bool bSound = iAfter <= iHeadroom && iAfter > iHeadroom / 2 && iAfter < iBefore &&
                             !isMemoryAvailable(std::uint64_t(1) << 30);

@@ -18,8 +18,6 @@
 #include <memory>
 #include <random>
 
-#include <malloc.h>
-#include <sys/resource.h>
 
 #include <mudbox/builders.h>
 
@@ -27,9 +25,10 @@
 #include "common/vectorhelpers.h"
 #include "curvesweep/curvesweep.h"
 #include "curvesweep/sweepgeo.h"
+#include "support/memorycap.h"
 #include "support/recorddamage.h"
 #include "support/windowtest.h"
-#include "ziderarez/scenestate.h"
+#include "support/scenestate.h"
 
 using mudbox::Vector;
 namespace builders = mudbox::builders;
@@ -54,14 +53,6 @@ QList<Vector> repeat(const Vector& v, int n) {
 const Vector kUp(0, 1, 0);
 
 // A size in bytes from /proc/self/status ("VmSize:", "VmPeak:").
-std::size_t getProcessMemory(const char* sField) {
-    std::ifstream in("/proc/self/status");
-    std::string sLine;
-    while (std::getline(in, sLine))
-        if (sLine.rfind(sField, 0) == 0) return std::stoul(sLine.substr(std::strlen(sField))) * 1024;
-    return 0;
-}
-
 }  // namespace
 
 class SweepCurve : public ToolWindowTest<CurveSweep, CurveSweep::sCurveSweep, showCurveSweep> {
@@ -408,15 +399,11 @@ TEST_F(SweepCurve, WorkBeyondTheMemoryIsRefusedBeforeItStarts) {
         child<QSlider>("sldr_div_density")->setValue(100);
         child<QSpinBox>("spin_sides")->setValue(iSides);
         const SceneState before = SceneState::now();
-        malloc_trim(0);  // memory the allocator keeps would not count against the cap
-        const std::size_t iPeakBefore = getProcessMemory("VmPeak:");
-        rlimit capped;
-        getrlimit(RLIMIT_AS, &capped);
-        capped.rlim_cur = getProcessMemory("VmSize:") + (std::size_t(256) << 20);
-        setrlimit(RLIMIT_AS, &capped);
+        capAddressSpace(std::size_t(256) << 20);
+        const std::size_t iPeakBefore = statusBytes("VmPeak");
         click("btn_sweep");
         // Refused from the counts: the process never grew towards the cap.
-        const bool bEarly = getProcessMemory("VmPeak:") < iPeakBefore + (std::size_t(32) << 20);
+        const bool bEarly = statusBytes("VmPeak") < iPeakBefore + (std::size_t(32) << 20);
         const bool bSound = messages() == QStringList{QStringLiteral("Not enough memory to complete this action.")} &&
                             SceneState::now() == before;
         std::fprintf(stderr, "%s %s\n", bSound ? "scene-unchanged" : "scene-changed", bEarly ? "early" : "late");

@@ -4,8 +4,6 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTest>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +25,7 @@
 #include "meshextract/extractedgeo.h"
 #include "meshextract/meshextract.h"
 #include "support/hosttest.h"
+#include "support/memorycap.h"
 #include "support/recorddamage.h"
 
 namespace {
@@ -716,14 +715,7 @@ TEST_F(Extract, SelectionTooLargeForTheMemoryLeftIsRefusedBeforeAnyWork) {
     mudbox::Geometry* g = mb::AddGeometry(mb::GridMesh(10, 10, 500, 500, mb::Faces::Quads), "Grid");
     mb::SelectFaces(*g->CurrentLevel(), [](unsigned int) { return true; });
     auto capped = [this] {
-        rlimit cLimit{};
-        getrlimit(RLIMIT_AS, &cLimit);
-        long iPages = 0;
-        std::FILE* pFile = std::fopen("/proc/self/statm", "r");
-        if (!pFile || std::fscanf(pFile, "%ld", &iPages) != 1) std::_Exit(2);
-        std::fclose(pFile);
-        cLimit.rlim_cur = static_cast<rlim_t>(iPages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(48) << 20);
-        setrlimit(RLIMIT_AS, &cLimit);
+        capAddressSpace(std::size_t(48) << 20);
         const bool bRefused = !surface() && messages() == QStringList{getMemoryMessage()} &&
                               scene()->GeometryCount() == 1 && kernel()->UndoCount() == 0;
         std::fprintf(stderr, "%s\n", bRefused ? "refused" : "built");

@@ -1,12 +1,15 @@
-// Density table, host mesh to level set, level set to quad geometry, result names.
+// Density table, host mesh to level set, level set to quad geometry, result names, and
+// the survey, index range and memory estimate that guard every conversion.
 #include <openvdb/tools/VolumeToMesh.h>
 
 #include <QCheckBox>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "windowfixture.h"
+#include "ziderarez/levelsetcheck.h"
 
 using mudbox::Vector;
 namespace builders = mudbox::builders;
@@ -133,6 +136,98 @@ TEST_F(LevelSetTest, GridToGeoGivesNullWithoutSurface) {
         EXPECT_EQ(vCentroid, Vector(7, 7, 7));
     }
     EXPECT_EQ(scene()->GeometryCount(), 2u);
+}
+
+// The survey measures the world box and world area of either face kind.
+TEST_F(LevelSetTest, SurveyMeasuresTheWorldBoxAndArea) {
+    for (builders::Faces eFaces : {builders::Faces::Quads, builders::Faces::Triangles}) {
+        mudbox::Geometry* g = builders::AddGeometry(builders::BoxMesh(Vector(4, 4, 4), 3, eFaces), "Box", Vector(10, 0, -5));
+        g->Transformation()->SetScale(Vector(2, 1, 1));
+        const LevelSetSurvey s = getLevelSetSurvey(*g);
+        EXPECT_TRUE(s.sFault.isEmpty()) << s.sFault.toStdString();
+        // 8 x 4 x 4 in world space: two faces of 16, four of 32.
+        EXPECT_NEAR(s.dArea, 2 * 16 + 4 * 32, 1e-3);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(s.vMin[k], Vector(6, -2, -7)[k], 1e-5) << k;
+            EXPECT_NEAR(s.vMax[k], Vector(14, 2, -3)[k], 1e-5) << k;
+        }
+        EXPECT_EQ(s.iFaces, g->CurrentLevel()->FaceCount());
+    }
+}
+
+TEST(LevelSetIndexRange, HalfOfTheIndexRangeWithRoomForTheBand) {
+    const double dInf = std::numeric_limits<double>::infinity(), dNaN = std::numeric_limits<double>::quiet_NaN();
+    const double dLimit = 1073741824.0 - 3.0 - 8192.0;  // in voxels
+    const struct {
+        const char* sCase;
+        double dLow, dHigh, dVoxel;
+        bool bIn;
+    } aCases[] = {
+        {"around the origin", -10, 10, 0.09, true},
+        {"at the limit", -dLimit * 4.0, dLimit * 4.0, 4.0, true},
+        {"past the upper limit", 0, (dLimit + 1.0) * 4.0, 4.0, false},
+        {"past the lower limit", -(dLimit + 1.0) * 0.09, 0, 0.09, false},
+        {"x = 1e10 at voxel size 4", 1e10, 1e10 + 4, 4.0, false},
+        {"x = 1e8 at voxel size 4", 1e8, 1e8 + 4, 4.0, true},
+        {"infinite box", -dInf, 0, 4.0, false},
+        {"NaN box", dNaN, 0, 4.0, false},
+        {"zero voxel", 0, 1, 0.0, false},
+        {"negative voxel", 0, 1, -1.0, false},
+        {"NaN voxel", 0, 1, dNaN, false},
+        {"infinite voxel", 0, 1, dInf, false},
+    };
+    for (const auto& c : aCases)
+        for (int k = 0; k < 3; ++k) {
+            openvdb::Vec3d vLow(0.0), vHigh(1.0);
+            vLow[k] = c.dLow;
+            vHigh[k] = c.dHigh;
+            EXPECT_EQ(isInIndexRange(vLow, vHigh, c.dVoxel), c.bIn) << c.sCase << ", axis " << k;
+        }
+}
+
+// The estimate grows with the surface over the voxel area, adds each input and the
+// copies of a split, and stops growing once the band would fill the box.
+TEST_F(LevelSetTest, MemoryEstimateFollowsSurfaceInputsAndSplit) {
+    auto survey = [](float fRadius, const Vector& vAt) {
+        return getLevelSetSurvey(*builders::AddGeometry(builders::SphereMesh(fRadius, 16, builders::Faces::Quads),
+                                                         "Ball", vAt));
+    };
+    const LevelSetSurvey cSmall = survey(20, Vector()), cLarge = survey(40, Vector(100, 0, 0));
+    const double dSmall = static_cast<double>(getLevelSetWorkBytes({&cSmall}, 0.1));
+    const double dLarge = static_cast<double>(getLevelSetWorkBytes({&cLarge}, 0.1));
+    const double dFine = static_cast<double>(getLevelSetWorkBytes({&cSmall}, 0.05));
+    const double dFixed = static_cast<double>(getLevelSetWorkBytes({&cSmall}, 1e6));  // no surface voxel
+    EXPECT_NEAR((dLarge - dFixed) / (dSmall - dFixed), 4.0, 0.05);
+    EXPECT_NEAR((dFine - dFixed) / (dSmall - dFixed), 4.0, 0.05);
+    const double dBoth = static_cast<double>(getLevelSetWorkBytes({&cSmall, &cLarge}, 0.1));
+    EXPECT_GT(dBoth, dLarge);
+    EXPECT_LT(dBoth, dSmall + dLarge);
+    EXPECT_GT(static_cast<double>(getLevelSetWorkBytes({&cSmall, &cLarge}, 0.1, 2)), 1.5 * (dBoth - dFixed));
+
+    // Known cases: a radius-200 ball at density 10 needs far more than 8 GB (it ended the
+    // process under an 8 GB cap); the benchmark's radius-22 ball at density 10 well
+    // under 1 GB.
+    const LevelSetSurvey cHuge = survey(200, Vector());
+    EXPECT_GT(getLevelSetWorkBytes({&cHuge}, 0.09), std::uint64_t(8) << 30);
+    const LevelSetSurvey cBench = survey(22, Vector());
+    EXPECT_LT(getLevelSetWorkBytes({&cBench}, 0.09), std::uint64_t(1) << 30);
+
+    // A thousand coincident boxes: a thousand times the area in the same box.
+    std::vector<Vector> aPoints;
+    std::vector<std::vector<unsigned int>> aFaces;
+    for (unsigned int n = 0; n < 1000; ++n) {
+        for (int i = 0; i < 8; ++i) aPoints.emplace_back(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f);
+        for (const auto& f : std::vector<std::vector<unsigned int>>{
+                 {0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}})
+            aFaces.push_back({f[0] + 8 * n, f[1] + 8 * n, f[2] + 8 * n, f[3] + 8 * n});
+    }
+    const LevelSetSurvey cStack =
+        getLevelSetSurvey(*builders::AddGeometry(builders::MeshFromLists(aPoints, aFaces, builders::Faces::Quads), "Stack"));
+    EXPECT_NEAR(cStack.dArea, 1000 * 24.0, 1e-3);
+    // 2 / 0.01 + 7 voxels a side hold a band of (207^3) / 6 voxels; the area alone
+    // would claim 2.4 x 10^8.
+    const double dStack = static_cast<double>(getLevelSetWorkBytes({&cStack}, 0.01)) - dFixed;
+    EXPECT_LT(dStack, 2.0e3 * 207.0 * 207.0 * 207.0 / 6.0);
 }
 
 // Naming: the suffix once, case-sensitively, only without "Replace Source Objects".

@@ -6,7 +6,7 @@
 #include <QSpinBox>
 
 #include "common/hostmesh.h"
-#include "scenestate.h"
+#include "support/scenestate.h"
 #include "windowfixture.h"
 
 using mudbox::Geometry;

@@ -2,8 +2,6 @@
 // that are not finite among them), cuts with each mirror choice, splits, empty results,
 // curves reaching far beyond the object cutting as their whole solid would (and
 // cheaply), and no temporary geometry left behind on any path.
-#include <malloc.h>
-#include <sys/resource.h>
 
 #include <openvdb/tools/Composite.h>
 
@@ -18,8 +16,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "addressspace.h"
-#include "scenestate.h"
+#include "support/memorycap.h"
+#include "support/scenestate.h"
 #include "windowfixture.h"
 #include "ziderarez/temporarygeometries.h"
 
@@ -481,12 +479,7 @@ TEST_F(ZaroDuvTest, LooseLoopCutsUnderAMemoryCap) {
         builders::AddViewCurve(aLoop, true);
         child<QSpinBox>("spin_density")->setValue(8);
         set("Y", false, true);
-        wakeAllWorkers();
-        rlimit capped;
-        getrlimit(RLIMIT_AS, &capped);
-        malloc_trim(0);  // memory the allocator keeps would not count against the cap
-        capped.rlim_cur = addressSpace() + (std::size_t(256) << 20);
-        setrlimit(RLIMIT_AS, &capped);
+        capAddressSpace(std::size_t(256) << 20);
         click("btn_zaroduv");
         const bool bCut = messages().isEmpty() && kernel()->UndoCount() == 1 && scene()->GeometryCount() == 1 &&
                           scene()->ActiveGeometry() != pBall &&

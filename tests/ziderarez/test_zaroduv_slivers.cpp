@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "scenestate.h"
+#include "support/scenestate.h"
 #include "windowfixture.h"
 
 using mudbox::Geometry;

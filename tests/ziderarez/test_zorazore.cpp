@@ -1,23 +1,13 @@
 // ZoraZore end to end through its button: result shape, modes, refusals, undo and redo.
-#include <malloc.h>
-#include <sys/resource.h>
-
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include <QCheckBox>
 #include <QSpinBox>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <string>
-#include <thread>
 #include <vector>
 
-#include "addressspace.h"
+#include "support/memorycap.h"
 #include "windowfixture.h"
 
 using mudbox::Geometry;
@@ -215,12 +205,7 @@ TEST_F(ZoraZoreTest, OutOfMemoryLeavesTheSceneUnchanged) {
         Geometry* pSource = ball(40.0f, Vector(), builders::Faces::Quads, "Big");
         const Snapshot before = snapshot();
         child<QSpinBox>("spin_density")->setValue(10);  // needs gigabytes
-        wakeAllWorkers();
-        rlimit capped;
-        getrlimit(RLIMIT_AS, &capped);
-        malloc_trim(0);  // memory the allocator keeps would not count against the cap
-        capped.rlim_cur = addressSpace() + (std::size_t(256) << 20);
-        setrlimit(RLIMIT_AS, &capped);
+        capAddressSpace(std::size_t(256) << 20);
         click("btn_zorazore");
         const QStringList aExpected{QStringLiteral("Not enough memory to complete this action.")};
         const bool bSound = messages() == aExpected && snapshot() == before && scene()->ActiveGeometry() == pSource &&

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <set>
 #include <vector>
@@ -36,8 +37,12 @@ struct SceneState {
         return s;
     }
     bool operator==(const SceneState& o) const {
-        return aGeometries == o.aGeometries && aPositions == o.aPositions && aVisible == o.aVisible &&
-               aLocked == o.aLocked && pActive == o.pActive && iUndo == o.iUndo;
+        // Positions bit for bit, so that a NaN left where it was counts as unchanged.
+        const bool bSamePositions =
+            aPositions.size() == o.aPositions.size() &&
+            std::memcmp(aPositions.data(), o.aPositions.data(), aPositions.size() * sizeof(mudbox::Vector)) == 0;
+        return aGeometries == o.aGeometries && bSamePositions && aVisible == o.aVisible && aLocked == o.aLocked &&
+               pActive == o.pActive && iUndo == o.iUndo;
     }
 };
 

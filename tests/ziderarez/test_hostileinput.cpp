@@ -1,0 +1,196 @@
+// Objects the voxel commands must refuse before any work: faces that point outside
+// their mesh, positions that are not finite, places beyond the level sets' index range,
+// objects without faces. Every command ends in one error box and an unchanged scene.
+#include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "support/scenestate.h"
+#include "windowfixture.h"
+
+using mudbox::Geometry;
+using mudbox::Vector;
+namespace builders = mudbox::builders;
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+const QString kCorners = QStringLiteral("The object has faces with corners outside its mesh.");
+const QString kNonFinite = QStringLiteral("The object has vertices at non-finite positions.");
+const QString kRange = QStringLiteral("The object is too large or too far from the origin for this density.");
+const QString kNoFaces = QStringLiteral("The object has no faces.");
+
+// A closed 4 x 4 x 4 box of the face kind.
+builders::Faces faceKind(bool bTriangles) { return bTriangles ? builders::Faces::Triangles : builders::Faces::Quads; }
+Geometry* box(bool bTriangles = false, const Vector& vAt = Vector()) {
+    return builders::AddGeometry(builders::BoxMesh(Vector(4, 4, 4), 2, faceKind(bTriangles)), "Bad", vAt);
+}
+
+// The box with every corner on vertex 0 pointed at vertex 1000000 instead. The host's
+// neighbour search numbers such indices on from the vertex count, so the box still
+// counts as closed.
+Geometry* boxPointingOutside(bool bTriangles) {
+    Geometry* g = box(bTriangles);
+    mudbox::Mesh& m = *g->CurrentLevel();
+    for (unsigned int f = 0; f < m.FaceCount(); ++f)
+        for (unsigned int c = 0; c < m.SidesPerFace(); ++c)
+            if (m.FaceVertexIndex(f, c) == 0) m.SetFaceVertexIndex(f, c, 1000000);
+    m.RecalculateAdjacency();
+    return g;
+}
+
+Geometry* boxWithVertex(const Vector& v) {
+    Geometry* g = box();
+    g->CurrentLevel()->SetVertexPosition(3, v);
+    return g;
+}
+
+struct Fault {
+    const char* sCase;
+    std::function<Geometry*()> fMake;
+    QString sMessage;
+};
+
+std::vector<Fault> faults() {
+    return {
+        {"quad corners outside", [] { return boxPointingOutside(false); }, kCorners},
+        {"triangle corners outside", [] { return boxPointingOutside(true); }, kCorners},
+        {"NaN vertex", [] { return boxWithVertex(Vector(2, kNaN, 2)); }, kNonFinite},
+        {"infinite vertex", [] { return boxWithVertex(Vector(-kInf, 2, 2)); }, kNonFinite},
+        {"NaN placement",
+         [] {
+             Geometry* g = box();
+             g->Transformation()->SetPosition(Vector(0, kNaN, 0));
+             return g;
+         },
+         kNonFinite},
+        {"beyond the index range", [] { return box(false, Vector(1e10f, 0, 0)); }, kRange},
+        // Finite in local space and placement, but past the float range in world space.
+        {"beyond the floats",
+         [] {
+             Geometry* g = box(true, Vector(2e38f, 0, 0));
+             g->Transformation()->SetScale(Vector(1e38f, 1, 1));
+             return g;
+         },
+         kRange},
+        {"no faces",
+         [] {
+             return builders::AddGeometry(builders::MeshFromLists({Vector(), Vector(1, 0, 0)}, {}, builders::Faces::Quads),
+                                          "Bad");
+         },
+         kNoFaces},
+        {"no level",
+         [] {
+             Geometry* g = dynamic_cast<Geometry*>(Geometry::CreateInstances(1));
+             g->SetName("Bad");
+             mudbox::TheKernel()->Scene()->AddGeometry(g);
+             return g;
+         },
+         kNoFaces},
+    };
+}
+
+// The id the next host object gets (ids are handed out in order and never reused).
+unsigned int nextNodeId() {
+    const mudbox::Node cProbe;
+    return cProbe.ID() + 1;
+}
+
+class HostileInputTest : public ZideWindowTest {
+protected:
+    void SetUp() override {
+        ZideWindowTest::SetUp();
+        child<QSpinBox>("spin_density")->setValue(1);  // voxel size 4
+        child<QCheckBox>("chk_replace")->setChecked(true);
+    }
+    static Geometry* good() {
+        return builders::AddGeometry(builders::SphereMesh(5, 8, builders::Faces::Quads), "Good", Vector(1, 0, 0));
+    }
+    void choose(Geometry* pA, Geometry* pB) {
+        for (auto [g, sButton] : {std::make_pair(pA, "btn_add_obj_A"), std::make_pair(pB, "btn_add_obj_B")}) {
+            scene()->ClearGeometrySelection();
+            scene()->SelectGeometry(g);
+            click(sButton);
+        }
+        scene()->ClearGeometrySelection();
+    }
+    QString labels() const {
+        return child<QLabel>("lbl_obj_A_name")->text() + "/" + child<QLabel>("lbl_obj_B_name")->text();
+    }
+};
+
+// Each command on each faulty object: the fault's own message, nothing else shown, and
+// the scene, the history and the chosen objects as they were.
+TEST_F(HostileInputTest, EveryCommandRefusesEveryFaultAndChangesNothing) {
+    const struct {
+        const char* sCommand;
+        std::function<void(Geometry*)> fSetUp;
+        const char* sButton;
+    } aCommands[] = {
+        {"ZoraZore", [](Geometry* pBad) { scene()->SetActiveGeometry(pBad); }, "btn_zorazore"},
+        {"ZaroDuv",
+         [](Geometry* pBad) {
+             scene()->SetActiveGeometry(pBad);
+             builders::AddViewCurve({Vector(-1, -1, 0), Vector(9, -1, 0), Vector(9, 9, 0), Vector(-1, 9, 0)}, true);
+         },
+         "btn_zaroduv"},
+        {"VozeZori, faulty A", [this](Geometry* pBad) { choose(pBad, good()); }, "btn_bool_union"},
+        {"VozeZori, faulty B",
+         [this](Geometry* pBad) { choose(good(), pBad); },
+         "btn_bool_difference"},
+    };
+    for (const auto& c : aCommands) {
+        for (const Fault& f : faults()) {
+            SCOPED_TRACE(std::string(c.sCommand) + ", " + f.sCase);
+            kernel()->Reset();
+            c.fSetUp(f.fMake());
+            ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+            const SceneState before = SceneState::now();
+            const QString sLabels = labels();
+            const unsigned int iFirstId = nextNodeId();
+            click(c.sButton);
+            EXPECT_EQ(messages(), QStringList() << f.sMessage);
+            EXPECT_TRUE(SceneState::now() == before);
+            EXPECT_EQ(labels(), sLabels);
+            EXPECT_EQ(nextNodeId(), iFirstId + 1) << "refused only after making host objects";
+        }
+    }
+}
+
+// Called directly, the conversion gives no level set for a faulty object, and an empty
+// one for an object without faces.
+TEST_F(HostileInputTest, ConversionKeepsFaultsFromOpenVdb) {
+    openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(4.0);
+    for (const Fault& f : faults()) {
+        SCOPED_TRACE(f.sCase);
+        kernel()->Reset();
+        openvdb::FloatGrid::Ptr pGrid = ZideRarez::geoToGrid(*f.fMake(), *pTransform);
+        if (f.sMessage == kNoFaces) {
+            ASSERT_TRUE(pGrid);
+            EXPECT_TRUE(pGrid->empty());
+        } else {
+            EXPECT_FALSE(pGrid);
+        }
+    }
+}
+
+// Far from the origin, but well inside the index range: converted as usual.
+TEST_F(HostileInputTest, FarButInRangeStillConverts) {
+    const Vector vAt(1e6f, -5e5f, 0);  // 250 thousand voxels out
+    scene()->SetActiveGeometry(builders::AddGeometry(builders::BoxMesh(Vector(64, 64, 64), 2, builders::Faces::Quads),
+                                                     "Far", vAt));
+    click("btn_zorazore");
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    ASSERT_EQ(scene()->GeometryCount(), 1u);
+    const Geometry* pResult = scene()->Geometry(0);
+    EXPECT_EQ(pResult->Name(), "Far");
+    EXPECT_NEAR(worldVolume(*pResult), 64.0 * 64.0 * 64.0, 0.05 * 64.0 * 64.0 * 64.0);
+    EXPECT_EQ(kernel()->UndoCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Checks that a voxel command's geometries can be turned into level sets, made before
+// anything changes and before OpenVDB sees them.
+//
+// OpenVDB trusts its input: a corner index past the vertices reads outside the point
+// list, a non-finite point or a coordinate past its 32-bit index range makes it spin or
+// build garbage, and memory it cannot get ends the process (the allocation error is
+// thrown again while its thread-local storage unwinds, past every handler). So each
+// command surveys its inputs in one read-only linear pass each and refuses, with one
+// error box, what OpenVDB could not take or the machine could not hold.
+//
+// Guarantees: the survey and the checks read the geometries only; they change nothing,
+// allocate nothing in proportion to the mesh and start no OpenVDB work.
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include <openvdb/openvdb.h>
+
+#include <mudbox/mudbox.h>
+
+// Half width of every narrow band, in voxels.
+constexpr float kLevelSetHalfWidth = 3.0f;
+
+// A local point taken to world space as the row vector (x, y, z, 1) times m, in 32-bit
+// floats: the points a level set is made from.
+inline openvdb::Vec3s getWorldPoint(const mudbox::Vector& p, const mudbox::Matrix& cMatrix) {
+    const float(*m)[4] = cMatrix.m;
+    return openvdb::Vec3s(p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+                          p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+                          p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]);
+}
+
+// What one pass over a geometry's current level in world space finds.
+struct LevelSetSurvey {
+    // Why OpenVDB cannot be given the geometry at all, or empty: a face corner at or
+    // past the vertex count, a vertex or the local-to-world matrix not finite. The other
+    // fields are only meaningful when this is empty. A geometry without a level or
+    // without faces has no fault (it converts to an empty level set) and iFaces 0.
+    QString sFault;
+    openvdb::Vec3d vMin{0.0}, vMax{0.0};  // world box of the vertices
+    double dArea = 0.0;         // world surface area (a quad as two triangles)
+    std::size_t iVertices = 0, iFaces = 0;
+};
+
+// Surveys the geometry's current level; triangle meshes by three corners a face, any
+// other face type by four. Linear in the vertices and faces, run in parallel.
+LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry);
+
+// True when the world box grown by the band, in voxels of dVoxelSize, stays well inside
+// OpenVDB's 32-bit index coordinates (half their range, so that extents and the nodes
+// around the box cannot overflow either). False for a voxel size that is not positive
+// and finite.
+bool isInIndexRange(const openvdb::Vec3d& vMin, const openvdb::Vec3d& vMax, double dVoxelSize);
+
+// Estimated peak bytes of a command's level-set work: the surveyed inputs converted in
+// the given order at dVoxelSize, each level set kept to the end, then iResults results
+// meshed into host meshes (2 for a split, which copies every level set first). Grows
+// with the surface area over the voxel area (capped by the band filling the box) and
+// with the input's size; calibrated on measured peaks with room to spare.
+std::uint64_t getLevelSetWorkBytes(const std::vector<const LevelSetSurvey*>& aInputs, double dVoxelSize,
+                                   int iResults = 1);
+
+// The error text for a command's level-set work at dVoxelSize, or empty when it can
+// run: pTool (ZaroDuv's cutter or a mirror image, or null) converted first, then the
+// source objects in order, then iResults results meshed. Checked in that order, each
+// geometry in turn: a source without faces, the survey's fault, the index range; last
+// the memory (getAvailableMemory) for all of the work. A tool may be empty.
+QString getLevelSetWorkFault(std::initializer_list<const mudbox::Geometry*> aSources, double dVoxelSize,
+                             int iResults = 1, const mudbox::Geometry* pTool = nullptr);
+
+// getLevelSetWorkFault, shown in an error box; true when the work is refused.
+bool refuseLevelSetWork(std::initializer_list<const mudbox::Geometry*> aSources, double dVoxelSize,
+                        int iResults = 1, const mudbox::Geometry* pTool = nullptr);
