@@ -58,8 +58,9 @@ inline double worldVolume(const mudbox::Geometry& g) {
     return mudbox::builders::SignedVolume(*g.CurrentLevel(), g.Transformation()->ForwardMatrix());
 }
 
-// Connected pieces of a mesh (vertices joined through faces).
-inline int shellCount(const mudbox::Mesh& m) {
+// For each vertex, one vertex of its connected piece (vertices joined through faces):
+// two vertices share a piece when they have the same entry.
+inline std::vector<unsigned int> shellRoots(const mudbox::Mesh& m) {
     std::vector<unsigned int> aParent(m.VertexCount());
     std::iota(aParent.begin(), aParent.end(), 0u);
     auto root = [&](unsigned int v) {
@@ -69,9 +70,14 @@ inline int shellCount(const mudbox::Mesh& m) {
     for (unsigned int f = 0; f < m.FaceCount(); ++f)
         for (unsigned int k = 1; k < m.SidesPerFace(); ++k)
             aParent[root(m.FaceVertexIndex(f, k))] = root(m.FaceVertexIndex(f, 0));
-    std::set<unsigned int> aRoots;
-    for (unsigned int v = 0; v < m.VertexCount(); ++v) aRoots.insert(root(v));
-    return static_cast<int>(aRoots.size());
+    for (unsigned int v = 0; v < m.VertexCount(); ++v) aParent[v] = root(v);
+    return aParent;
+}
+
+// Connected pieces of a mesh.
+inline int shellCount(const mudbox::Mesh& m) {
+    const std::vector<unsigned int> aRoots = shellRoots(m);
+    return static_cast<int>(std::set<unsigned int>(aRoots.begin(), aRoots.end()).size());
 }
 
 // A copy of a closed level with its first face dropped, made the geometry's current

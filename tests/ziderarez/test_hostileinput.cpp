@@ -111,17 +111,6 @@ protected:
     static Geometry* good() {
         return builders::AddGeometry(builders::SphereMesh(5, 8, builders::Faces::Quads), "Good", Vector(1, 0, 0));
     }
-    void choose(Geometry* pA, Geometry* pB) {
-        for (auto [g, sButton] : {std::make_pair(pA, "btn_add_obj_A"), std::make_pair(pB, "btn_add_obj_B")}) {
-            scene()->ClearGeometrySelection();
-            scene()->SelectGeometry(g);
-            click(sButton);
-        }
-        scene()->ClearGeometrySelection();
-    }
-    QString labels() const {
-        return child<QLabel>("lbl_obj_A_name")->text() + "/" + child<QLabel>("lbl_obj_B_name")->text();
-    }
 };
 
 // Each command on each faulty object: the fault's own message, nothing else shown, and

@@ -36,17 +36,6 @@ protected:
         child<QSpinBox>("spin_density")->setValue(iDensity);
         child<QCheckBox>("chk_zaroduv_split")->setChecked(bSplit);
     }
-    void choose(Geometry* pA, Geometry* pB) {
-        for (auto [g, sButton] : {std::make_pair(pA, "btn_add_obj_A"), std::make_pair(pB, "btn_add_obj_B")}) {
-            scene()->ClearGeometrySelection();
-            scene()->SelectGeometry(g);
-            click(sButton);
-        }
-        scene()->ClearGeometrySelection();
-    }
-    QString labels() const {
-        return child<QLabel>("lbl_obj_A_name")->text() + "/" + child<QLabel>("lbl_obj_B_name")->text();
-    }
 };
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -29,13 +29,7 @@ protected:
                                      sName, vAt);
     }
     void choose(Geometry* pA, Geometry* pB) {
-        for (auto [g, sButton] : {std::make_pair(pA, "btn_add_obj_A"), std::make_pair(pB, "btn_add_obj_B")}) {
-            if (!g) continue;
-            scene()->ClearGeometrySelection();
-            scene()->SelectGeometry(g);
-            click(sButton);
-        }
-        scene()->ClearGeometrySelection();
+        ZideWindowTest::choose(pA, pB);
         ASSERT_TRUE(messages().isEmpty());
     }
     // One mesh holding a cube of side fSize at the origin and a cube of side fSpeck at vSpeck.

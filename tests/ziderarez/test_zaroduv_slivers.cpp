@@ -5,7 +5,6 @@
 #include <QSpinBox>
 #include <cmath>
 #include <map>
-#include <numeric>
 #include <vector>
 
 #include "support/scenestate.h"
@@ -21,20 +20,12 @@ namespace {
 std::vector<double> shellVolumes(const Geometry& g) {
     const mudbox::Mesh& m = *g.CurrentLevel();
     const mudbox::Matrix mWorld = g.Transformation()->ForwardMatrix();
-    std::vector<unsigned int> aParent(m.VertexCount());
-    std::iota(aParent.begin(), aParent.end(), 0u);
-    auto root = [&](unsigned int v) {
-        while (aParent[v] != v) v = aParent[v] = aParent[aParent[v]];
-        return v;
-    };
-    for (unsigned int f = 0; f < m.FaceCount(); ++f)
-        for (unsigned int k = 1; k < m.SidesPerFace(); ++k)
-            aParent[root(m.FaceVertexIndex(f, k))] = root(m.FaceVertexIndex(f, 0));
+    const std::vector<unsigned int> aRoots = shellRoots(m);
     std::map<unsigned int, double> aVolumes;
     for (unsigned int f = 0; f < m.FaceCount(); ++f) {
         Vector c[4];
         for (unsigned int k = 0; k < m.SidesPerFace(); ++k) c[k] = mWorld.Transform(m.VertexPosition(m.FaceVertexIndex(f, k)));
-        double& fVolume = aVolumes[root(m.FaceVertexIndex(f, 0))];
+        double& fVolume = aVolumes[aRoots[m.FaceVertexIndex(f, 0)]];
         for (unsigned int t = 0; t + 2 < m.SidesPerFace(); ++t) {
             const Vector &a = c[0], &b = c[t + 1], &d = c[t + 2];
             fVolume += (double(a.x) * (double(b.y) * d.z - double(b.z) * d.y) +

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 
 #include <mudbox/builders.h>
 
@@ -15,6 +16,21 @@ class ZideWindowTest : public ToolWindowTest<ZideRarez, ZideRarez::sZideRarez, s
 protected:
     // Runs the deferred deletes of closed windows.
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Chooses objects A and B through their buttons (a null one is skipped).
+    void choose(mudbox::Geometry* pA, mudbox::Geometry* pB) {
+        for (auto [g, sButton] : {std::make_pair(pA, "btn_add_obj_A"), std::make_pair(pB, "btn_add_obj_B")}) {
+            if (!g) continue;
+            scene()->ClearGeometrySelection();
+            scene()->SelectGeometry(g);
+            click(sButton);
+        }
+        scene()->ClearGeometrySelection();
+    }
+    // The labels of objects A and B, as "A/B".
+    QString labels() const {
+        return child<QLabel>("lbl_obj_A_name")->text() + "/" + child<QLabel>("lbl_obj_B_name")->text();
+    }
 };
 
 // World positions of a geometry's current level.
