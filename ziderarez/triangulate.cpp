@@ -14,6 +14,7 @@ struct Node {
     Node* next = nullptr;
     std::int32_t iLeaf = -1;   // its cell in the reflex index
     std::uint32_t iSlot = 0;   // its place in that index's point list
+    std::uint32_t iLoop = 0;   // the loop it belongs to once crossings are undone
     std::uint32_t iStamp = 0;  // changes whenever the node's neighbours change
     std::uint32_t iWalk = 0;   // last ring walk that passed the node
     bool bRemoved = false;
@@ -73,10 +74,11 @@ bool locallyInside(const Node* a, const Node* b) {
 class ReflexIndex {
 public:
     // Builds the tree over the given points; none of them indexed yet.
-    void build(const std::vector<Node*>& aPoints) {
+    void build(const std::vector<Node*>& aPoints, bool bOneLoop) {
+        m_bOneLoop = bOneLoop;
         m_aPoints.clear();
         m_aPoints.reserve(aPoints.size());
-        for (Node* p : aPoints) m_aPoints.push_back({p->x, p->y, p, false});
+        for (Node* p : aPoints) m_aPoints.push_back({p->x, p->y, p, p->iLoop, false});
         m_aCells.clear();
         m_aCells.reserve(m_aPoints.size() / 2 + 8);
         m_aCells.push_back({0.0, 0.0, 1.0, 1.0, -1, -1, 0, static_cast<std::uint32_t>(m_aPoints.size()), 0});
@@ -112,6 +114,7 @@ public:
     }
 
     void insert(Node* p) {
+        if (p->iLeaf < 0) return;
         Entry& e = m_aPoints[p->iSlot];
         if (e.bIndexed) return;
         e.bIndexed = true;
@@ -120,6 +123,7 @@ public:
     }
 
     void erase(Node* p) {
+        if (p->iLeaf < 0) return;  // left out before the tree was built
         Entry& e = m_aPoints[p->iSlot];
         if (!e.bIndexed) return;
         e.bIndexed = false;
@@ -127,7 +131,8 @@ public:
             --m_aCells[static_cast<std::size_t>(c)].iCount;
     }
 
-    // Is any indexed corner other than a, b and c in the counter-clockwise triangle abc?
+    // Is any indexed corner of b's loop, other than a, b and c, in the counter-clockwise
+    // triangle abc? Loops may lie inside one another; each is clipped on its own.
     bool anyBlocker(const Node* a, const Node* b, const Node* c) const {
         if (m_aCells.empty() || m_aCells[0].iCount == 0) return false;
         Query q{a, b, c, std::min({a->x, b->x, c->x}), std::max({a->x, b->x, c->x}), std::min({a->y, b->y, c->y}),
@@ -155,6 +160,7 @@ private:
     struct Entry {
         double x, y;
         Node* p;
+        std::uint32_t iLoop;
         bool bIndexed;
     };
 
@@ -191,12 +197,15 @@ private:
             if (fMax < -kMargin) return false;
             if (fMin <= kMargin) bInside = false;
         }
-        // Every point of the cell is strictly inside, so none of them is a, b or c.
-        if (bInside) return true;
+        // Every point of the cell is strictly inside, so none of them is a, b or c; with
+        // one loop, any of them blocks.
+        if (bInside && m_bOneLoop) return true;
         if (c.iFirstChild < 0) {
             for (std::uint32_t k = c.iBegin; k < c.iEnd; ++k) {
                 const Entry& e = m_aPoints[k];
-                if (e.bIndexed && e.p != q.a && e.p != q.c && inTriangle(q.a, q.b, q.c, e.x, e.y)) return true;
+                if (e.bIndexed && e.iLoop == q.b->iLoop && e.p != q.a && e.p != q.c &&
+                    inTriangle(q.a, q.b, q.c, e.x, e.y))
+                    return true;
             }
             return false;
         }
@@ -207,6 +216,7 @@ private:
 
     std::vector<Cell> m_aCells;
     std::vector<Entry> m_aPoints;  // grouped by leaf
+    bool m_bOneLoop = true;
 };
 
 class Triangulator {
@@ -232,13 +242,15 @@ public:
         const int iShiftY = shiftToUnit(fMinY, fMaxY);
         if (iShiftX == kFlat || iShiftY == kFlat) return;  // all on one line
 
+        const Scale cX(iShiftX), cY(iShiftY);
+        const double fOriginX = cX(fMinX), fOriginY = cY(fMinY);
         m_aNodes.resize(n);
         double fArea = 0.0;
         for (std::size_t k = 0; k < n; ++k) {
             Node& q = m_aNodes[k];
             q.i = static_cast<std::uint32_t>(k);
-            q.x = scaled(aRing[k][0], iShiftX) - scaled(fMinX, iShiftX);
-            q.y = scaled(aRing[k][1], iShiftY) - scaled(fMinY, iShiftY);
+            q.x = cX(aRing[k][0]) - fOriginX;
+            q.y = cY(aRing[k][1]) - fOriginY;
         }
         for (std::size_t k = 0, j = n - 1; k < n; j = k++)
             fArea += (m_aNodes[j].x - m_aNodes[k].x) * (m_aNodes[j].y + m_aNodes[k].y);
@@ -269,11 +281,27 @@ public:
         if (pLast != pLast->next && equals(pLast, pLast->next)) unlink(pLast->next);
 
         m_aOut.reserve(3 * (n - 2));
+        // A curve that crosses itself a few times becomes loops that do not, each
+        // turned counter-clockwise: a figure eight gives both its lobes.
+        std::vector<Node*> aRings;
+        bool bOneLoop = true;
+        if (undoCrossings()) {
+            collectRings(aRings);
+            bOneLoop = aRings.size() <= 1;
+            for (std::size_t k = 0; k < aRings.size(); ++k) {
+                Node* p = aRings[k];
+                do {
+                    p->iLoop = static_cast<std::uint32_t>(k);
+                    p = p->next;
+                } while (p != aRings[k]);
+                turnCounterClockwise(aRings[k]);
+            }
+        }
         std::vector<Node*> aLinked;
         aLinked.reserve(n);
         for (Node& q : m_aNodes)
             if (!q.bRemoved) aLinked.push_back(&q);
-        m_cIndex.build(aLinked);
+        m_cIndex.build(aLinked, bOneLoop);
         for (Node& q : m_aNodes)
             if (!q.bRemoved) refresh(&q);
 
@@ -284,7 +312,6 @@ public:
         // and turn loops that run clockwise; again while that keeps paying off. What is
         // left after that crosses itself beyond repair and is clipped without the
         // containment test, so the work stays bounded.
-        std::vector<Node*> aRings;
         std::size_t iLeft = collectRings(aRings);
         if (aRings.empty()) return;
         for (Node* p : aRings) filter(p);
@@ -300,13 +327,18 @@ public:
             requeue();
             clipQueued(false);
         }
-        requeue();
-        clipQueued(true);
-        collectRings(aRings);
-        for (Node* p : aRings) turnCounterClockwise(filter(p));
-        requeue();
-        clipQueued(true);
-        collectRings(aRings);
+        // Clipped without the test, a ring loses its left turns, and its right turns
+        // become left ones once it is turned: each round takes a good share of what is
+        // left, or the rest goes as a fan.
+        for (;;) {
+            requeue();
+            clipQueued(true);
+            iBefore = iLeft;
+            iLeft = collectRings(aRings);
+            if (aRings.empty()) return;
+            if (iLeft > iBefore - iBefore / 4) break;
+            for (Node* p : aRings) turnCounterClockwise(filter(p));
+        }
         for (Node* p : aRings) fan(p);
     }
 
@@ -326,10 +358,118 @@ private:
         return -(iExponent + 1);
     }
 
-    // v * 2^iShift, exactly; a product where the power is a normal number, for speed.
-    static double scaled(double v, int iShift) {
-        if (iShift > -1000 && iShift < 1000) return v * std::ldexp(1.0, iShift);
-        return std::ldexp(v, iShift);
+    // v * 2^iShift, exactly; a plain product where the power is a normal number.
+    struct Scale {
+        explicit Scale(int i) : iShift(i), fFactor(i > -1000 && i < 1000 ? std::ldexp(1.0, i) : 0.0) {}
+        double operator()(double v) const { return fFactor != 0.0 ? v * fFactor : std::ldexp(v, iShift); }
+        int iShift;
+        double fFactor;
+    };
+
+    // Finds the points where sides of the ring cross and reconnects the ring there, the
+    // side into each crossing joined to the side out of the other one, so that the
+    // ring falls apart into loops that keep their direction and no longer cross (the
+    // crossing point itself is cut off: only ring points make triangles). A few rounds,
+    // as the new sides may cross others near a crossing. Gives up, changing nothing,
+    // on long sides or many crossings: such rings are left to the clipping's own cures.
+    // Returns whether anything was reconnected.
+    bool undoCrossings() {
+        bool bChanged = false;
+        for (int iRound = 0; iRound < 4; ++iRound) {
+            std::vector<std::pair<Node*, Node*>> aCrossings;
+            if (!findCrossings(aCrossings) || aCrossings.empty()) break;
+            ++m_iWalk;
+            for (const auto& [p, q] : aCrossings) {
+                if (p->iWalk == m_iWalk || q->iWalk == m_iWalk) continue;  // a side already gone
+                Node* pn = p->next;
+                Node* qn = q->next;
+                // A loop of one or two points would make no triangle: such a small
+                // crossing is left to the cure of local crossings.
+                if (pn == q || pn->next == q || qn == p || qn->next == p) continue;
+                p->iWalk = q->iWalk = m_iWalk;
+                p->next = qn;
+                qn->prev = p;
+                q->next = pn;
+                pn->prev = q;
+                bChanged = true;
+            }
+        }
+        return bChanged;
+    }
+
+    // Pairs of sides (each named by its first point) whose insides cross. The sides,
+    // in ring order, go into a tree of boxes, four sides to a leaf; the tree is joined
+    // with itself, so only sides whose boxes meet are tested, and a smooth curve,
+    // whose neighbours in the ring are neighbours in space, costs a few tests a side.
+    // False, with the search cut short, when the sides are too long or too bunched
+    // for that.
+    bool findCrossings(std::vector<std::pair<Node*, Node*>>& aCrossings) {
+        m_aSides.clear();
+        for (Node& q : m_aNodes)
+            if (!q.bRemoved && q.next != &q) m_aSides.push_back(&q);
+        std::size_t iLeaves = 1;
+        while (iLeaves * kSidesPerLeaf < m_aSides.size()) iLeaves *= 2;
+        m_iFirstLeaf = iLeaves;
+        m_aBoxes.assign(2 * iLeaves, SideBox{1.0, 1.0, 0.0, 0.0});  // empty: meets nothing
+        for (std::size_t k = 0; k < m_aSides.size(); ++k) {
+            const Node* p = m_aSides[k];
+            SideBox& b = m_aBoxes[iLeaves + k / kSidesPerLeaf];
+            b.x0 = std::min({b.x0, p->x, p->next->x});
+            b.y0 = std::min({b.y0, p->y, p->next->y});
+            b.x1 = std::max({b.x1, p->x, p->next->x});
+            b.y1 = std::max({b.y1, p->y, p->next->y});
+        }
+        for (std::size_t k = iLeaves; k-- > 1;) {
+            const SideBox &l = m_aBoxes[2 * k], &r = m_aBoxes[2 * k + 1];
+            m_aBoxes[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1), std::max(l.y1, r.y1)};
+        }
+        m_iTestsLeft = 8 * m_aSides.size() + 1024;
+        m_iCrossingsLeft = m_aSides.size() / 16 + 16;
+        m_pCrossings = &aCrossings;
+        return selfJoin(1);
+    }
+
+    struct SideBox {
+        double x0, y0, x1, y1;
+    };
+    static constexpr std::size_t kSidesPerLeaf = 4;
+
+    static bool meet(const SideBox& a, const SideBox& b) {
+        return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+    }
+
+    bool selfJoin(std::size_t k) {
+        if (k >= m_iFirstLeaf) return testLeaves(k, k);
+        return selfJoin(2 * k) && selfJoin(2 * k + 1) && join(2 * k, 2 * k + 1);
+    }
+
+    // Two cells of one level of the tree.
+    bool join(std::size_t i, std::size_t j) {
+        if (!meet(m_aBoxes[i], m_aBoxes[j])) return true;
+        if (i >= m_iFirstLeaf) return testLeaves(i, j);
+        return join(2 * i, 2 * j) && join(2 * i, 2 * j + 1) && join(2 * i + 1, 2 * j) && join(2 * i + 1, 2 * j + 1);
+    }
+
+    bool testLeaves(std::size_t i, std::size_t j) {
+        const std::size_t iBegin = (i - m_iFirstLeaf) * kSidesPerLeaf, jBegin = (j - m_iFirstLeaf) * kSidesPerLeaf;
+        const std::size_t iEnd = std::min(iBegin + kSidesPerLeaf, m_aSides.size());
+        const std::size_t jEnd = std::min(jBegin + kSidesPerLeaf, m_aSides.size());
+        for (std::size_t a = iBegin; a < iEnd; ++a) {
+            Node* p = m_aSides[a];
+            for (std::size_t b = i == j ? a + 1 : jBegin; b < jEnd; ++b) {
+                if (m_iTestsLeft-- == 0) return false;
+                Node* q = m_aSides[b];
+                if (q == p->next || p == q->next) continue;
+                const double o1 = cross(p, p->next, q), o2 = cross(p, p->next, q->next);
+                if (!((o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0))) continue;
+                const double o3 = cross(q, q->next, p), o4 = cross(q, q->next, p->next);
+                if ((o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0)) {
+                    if (m_iCrossingsLeft-- == 0) return false;
+                    m_pCrossings->push_back({p, q});
+                }
+            }
+        }
+        return true;
     }
 
     void unlink(Node* p) {
@@ -525,6 +665,12 @@ private:
     std::vector<std::pair<Node*, std::uint32_t>> m_aQueue;
     ReflexIndex m_cIndex;
     std::uint32_t m_iWalk = 0;
+    // The search for crossing sides.
+    std::vector<Node*> m_aSides;
+    std::vector<SideBox> m_aBoxes;  // a complete binary tree, root at 1
+    std::size_t m_iFirstLeaf = 1;
+    std::size_t m_iTestsLeft = 0, m_iCrossingsLeft = 0;
+    std::vector<std::pair<Node*, Node*>>* m_pCrossings = nullptr;
 };
 
 }  // namespace
