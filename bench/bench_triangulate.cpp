@@ -1,13 +1,15 @@
 // The view-curve triangulation on every kind of ring, and ZaroDuv on a long curve.
 //
 // BM_TriangulateKind/<kind>: rings of N = 25 000 and 4N points of one kind, timed back
-// to back in each round. Counters: `ms_N`, `ms_4N` (mean per round) and `scaling`, the
-// time for 4N over the time for N (4 is linear, 16 quadratic).
+// to back in each round. Counters: `ms_N`, `ms_4N` (the best round of each, as the
+// machine may be shared) and `scaling`, their ratio (4 is linear, 16 quadratic).
 // BM_TriangulateWorst100k: every kind at 100 000 points, the best of three runs each.
 // Counter `worst_ms_100k`: the slowest kind; `ms_<kind>` each kind.
 // BM_ZaroDuvLongCurve: "ZaroDuv with Curve" on a small ball with a figure-eight view
 // curve of 100 000 points, from the press to the result in the scene. Counters
-// `ms_press` and `triangles` (the cap's).
+// `ms_press` (and `ms_press_cpu`, all threads), `ms_press_1000_points` (the same cut
+// with a curve of 1 000 points), `ms_cutting_solid` (building the solid alone),
+// `ms_triangulate` (its cap alone) and `triangles` (the cap's).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -15,6 +17,7 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <limits>
 
 #include <mudbox/builders.h>
@@ -39,18 +42,17 @@ constexpr int kN = 25000;
 
 void BM_TriangulateKind(benchmark::State& state, const rings::Kind& cKind) {
     const rings::Ring aSmall = cKind.make(kN), aLarge = cKind.make(4 * kN);
-    double fSmall = 0.0, fLarge = 0.0;
+    double fSmall = std::numeric_limits<double>::max(), fLarge = fSmall;
     for (auto _ : state) {
         const double a = triangulateSeconds(aSmall);
         const double b = triangulateSeconds(aLarge);
-        fSmall += a;
-        fLarge += b;
+        fSmall = std::min(fSmall, a);
+        fLarge = std::min(fLarge, b);
         state.SetIterationTime(a + b);
     }
-    const double fRounds = static_cast<double>(state.iterations());
-    state.counters["ms_N"] = 1000.0 * fSmall / fRounds;
-    state.counters["ms_4N"] = 1000.0 * fLarge / fRounds;
-    state.counters["scaling"] = fSmall > 0.0 ? fLarge / fSmall : 0.0;
+    state.counters["ms_N"] = 1000.0 * fSmall;
+    state.counters["ms_4N"] = 1000.0 * fLarge;
+    state.counters["scaling"] = fLarge / fSmall;
 }
 
 void BM_TriangulateWorst100k(benchmark::State& state) {
@@ -74,6 +76,12 @@ void BM_TriangulateWorst100k(benchmark::State& state) {
     state.counters["worst_ms_100k"] = fWorst;
 }
 
+double cpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void BM_ZaroDuvLongCurve(benchmark::State& state) {
     namespace b = mudbox::builders;
     mudbox::Kernel* pKernel = mudbox::TheKernel();
@@ -84,43 +92,67 @@ void BM_ZaroDuvLongCurve(benchmark::State& state) {
     QComboBox* pMirror = pWindow->findChild<QComboBox*>("cbo_zaroduv_mirror");
     pMirror->setCurrentIndex(pMirror->findText("None"));
     mudbox::Scene* pScene = pKernel->Scene();
-
-    // A ball of radius 5 and, round its middle, a figure eight 16 wide in the view
-    // plane (the default camera looks down -z).
-    const mudbox::Vector vCentre(20, 10, 0);
-    mudbox::Geometry* pBall = b::AddGeometry(b::SphereMesh(5, 8, b::Faces::Quads), "Ball", vCentre);
-    QList<mudbox::Vector> aCurve;
-    for (const auto& p : rings::figureEight(100000))
-        aCurve << vCentre + mudbox::Vector(static_cast<float>(8.0 * p[0]), static_cast<float>(8.0 * p[1]), 0.0f);
-    b::AddViewCurve(aCurve, true);
     auto* pButton = pWindow->findChild<QAbstractButton*>("btn_zaroduv");
 
-    double fPress = 0.0;
-    unsigned int iTriangles = 0;
-    for (auto _ : state) {
+    // A ball of radius 5 and, round its middle, a figure eight 16 wide in the view
+    // plane (the default camera looks down -z), of 100 000 points and, for scale, of
+    // 1 000.
+    const mudbox::Vector vCentre(20, 10, 0);
+    mudbox::Geometry* pBall = b::AddGeometry(b::SphereMesh(5, 8, b::Faces::Quads), "Ball", vCentre);
+    auto curve = [&](int n) {
+        QList<mudbox::Vector> a;
+        for (const auto& p : rings::figureEight(n))
+            a << vCentre + mudbox::Vector(static_cast<float>(8.0 * p[0]), static_cast<float>(8.0 * p[1]), 0.0f);
+        return b::AddViewCurve(a, true);
+    };
+    mudbox::MudboxCurve* pLong = curve(100000);
+    mudbox::MudboxCurve* pShort = curve(1000);
+    auto press = [&](mudbox::MudboxCurve* pCurve, double& fCpu) {
+        while (pScene->SelectedCurveCount()) pScene->SelectCurve(pScene->SelectedCurve(0), false);
+        pScene->SelectCurve(pCurve);
         pScene->SetActiveGeometry(pBall);
         pKernel->Interface()->ClearMessages();
+        const double c0 = cpuSeconds();
         const Clock::time_point t0 = Clock::now();
         pButton->click();
         const double f = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (pKernel->UndoCount() != 1) {
+        fCpu = cpuSeconds() - c0;
+        const bool bDone = pKernel->UndoCount() == 1;
+        pKernel->Undo();
+        pKernel->ClearHistory();
+        return bDone ? f : -1.0;
+    };
+    QList<mudbox::Vector> aView;
+    for (unsigned int i = 0; i < pLong->ControlPointCount(); ++i) aView << pLong->ControlPointPosition(i);
+
+    double fPress = 0.0, fShort = 0.0, fCap = 0.0, fTriangulate = 0.0, fCpu = 0.0, fCpuShort = 0.0;
+    unsigned int iTriangles = 0;
+    for (auto _ : state) {
+        double c = 0.0;
+        const double f = press(pLong, c);
+        if (f < 0.0 || press(pShort, fCpuShort) < 0.0) {
             state.SkipWithError("the cut did not reach the scene");
             break;
         }
-        pKernel->Undo();
-        pKernel->ClearHistory();
         fPress += f;
-        state.SetIterationTime(f);
-    }
-    {
-        QList<mudbox::Vector> aView;
-        for (const auto& p : rings::figureEight(100000))
-            aView << mudbox::Vector(static_cast<float>(p[0]), static_cast<float>(p[1]), 0.0f);
+        fCpu += c;
+        fShort += press(pShort, fCpuShort);
+        Clock::time_point t0 = Clock::now();
         iTriangles = ZideRarez::triangulateViewCurve(aView).triangles.ItemCount();
+        fTriangulate += std::chrono::duration<double>(Clock::now() - t0).count();
+        t0 = Clock::now();
+        delete ZideRarez::curveToMesh(aView, *pBall);
+        fCap += std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(f);
     }
     delete ZideRarez::sZideRarez;
     pKernel->Reset();
-    state.counters["ms_press"] = 1000.0 * fPress / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    const double fRounds = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["ms_press"] = 1000.0 * fPress / fRounds;
+    state.counters["ms_press_cpu"] = 1000.0 * fCpu / fRounds;
+    state.counters["ms_press_1000_points"] = 1000.0 * fShort / fRounds;
+    state.counters["ms_cutting_solid"] = 1000.0 * fCap / fRounds;
+    state.counters["ms_triangulate"] = 1000.0 * fTriangulate / fRounds;
     state.counters["triangles"] = iTriangles;
 }
 
@@ -130,7 +162,7 @@ void BM_ZaroDuvLongCurve(benchmark::State& state) {
         benchmark::RegisterBenchmark(("BM_TriangulateKind/" + c.sName).c_str(), BM_TriangulateKind, c)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
+            ->Iterations(7);
     return true;
 }();
 

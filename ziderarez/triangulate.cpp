@@ -66,7 +66,7 @@ bool locallyInside(const Node* a, const Node* b) {
 
 // The ring's reflex and straight corners, which alone can block an ear (a convex point
 // inside an ear always comes with a reflex one), found through a quadtree over all ring
-// points in the unit square that the ring is scaled into; cells split until they hold
+// points; cells split until they hold
 // a few points, so points bunched along a line are as quick to reach as spread ones.
 // Each cell counts the indexed corners below it. Ear tests visit only cells that the
 // ear's triangle touches and that hold a corner: convex stretches cost nothing, and a
@@ -81,7 +81,18 @@ public:
         for (Node* p : aPoints) m_aPoints.push_back({p->x, p->y, p, p->iLoop, false});
         m_aCells.clear();
         m_aCells.reserve(m_aPoints.size() / 2 + 8);
-        m_aCells.push_back({0.0, 0.0, 1.0, 1.0, -1, -1, 0, static_cast<std::uint32_t>(m_aPoints.size()), 0});
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+        if (!m_aPoints.empty()) {
+            x0 = x1 = m_aPoints[0].x;
+            y0 = y1 = m_aPoints[0].y;
+        }
+        for (const Entry& e : m_aPoints) {
+            x0 = std::min(x0, e.x);
+            x1 = std::max(x1, e.x);
+            y0 = std::min(y0, e.y);
+            y1 = std::max(y1, e.y);
+        }
+        m_aCells.push_back({x0, y0, x1, y1, -1, -1, 0, static_cast<std::uint32_t>(m_aPoints.size()), 0});
         std::vector<std::pair<std::int32_t, int>> aStack{{0, 0}};
         while (!aStack.empty()) {
             const auto [iCell, iDepth] = aStack.back();
@@ -234,24 +245,26 @@ public:
             fMinY = std::min(fMinY, p[1]);
             fMaxY = std::max(fMaxY, p[1]);
         }
-        // Into the unit square, each axis by its own power of two, which is exact and
-        // keeps the sign of every cross product, after taking the box's corner off: no
-        // cross product can overflow or underflow on finite input, and a long flat ring
-        // still spreads over the whole index.
+        // Each axis scaled by its own power of two, which is exact and keeps the sign of
+        // every cross product, so that the box's sides are below one: no cross product
+        // of differences can overflow or underflow on finite input, and a long flat
+        // ring still spreads over the whole index. The box's corner is then taken off
+        // where that is exact too, so the tests see the points as given.
         const int iShiftX = shiftToUnit(fMinX, fMaxX);
         const int iShiftY = shiftToUnit(fMinY, fMaxY);
         if (iShiftX == kFlat || iShiftY == kFlat) return;  // all on one line
 
         const Scale cX(iShiftX), cY(iShiftY);
-        const double fOriginX = cX(fMinX), fOriginY = cY(fMinY);
         m_aNodes.resize(n);
-        double fArea = 0.0;
         for (std::size_t k = 0; k < n; ++k) {
             Node& q = m_aNodes[k];
             q.i = static_cast<std::uint32_t>(k);
-            q.x = cX(aRing[k][0]) - fOriginX;
-            q.y = cY(aRing[k][1]) - fOriginY;
+            q.x = cX(aRing[k][0]);
+            q.y = cY(aRing[k][1]);
         }
+        moveToOrigin(&Node::x, cX(fMinX));
+        moveToOrigin(&Node::y, cY(fMinY));
+        double fArea = 0.0;
         for (std::size_t k = 0, j = n - 1; k < n; j = k++)
             fArea += (m_aNodes[j].x - m_aNodes[k].x) * (m_aNodes[j].y + m_aNodes[k].y);
 
@@ -321,7 +334,7 @@ public:
         for (;;) {
             iLeft = collectRings(aRings);
             if (aRings.empty()) return;
-            if (iLeft > iBefore - iBefore / 4) break;
+            if (!shrankByAQuarter(iLeft, iBefore)) break;
             iBefore = iLeft;
             for (Node* p : aRings) turnCounterClockwise(cureLocalCrossings(p));
             requeue();
@@ -336,13 +349,18 @@ public:
             iBefore = iLeft;
             iLeft = collectRings(aRings);
             if (aRings.empty()) return;
-            if (iLeft > iBefore - iBefore / 4) break;
+            if (!shrankByAQuarter(iLeft, iBefore)) break;
             for (Node* p : aRings) turnCounterClockwise(filter(p));
         }
         for (Node* p : aRings) fan(p);
     }
 
 private:
+    // At least a quarter of the points (and at least one) went since the last round.
+    static bool shrankByAQuarter(std::size_t iNow, std::size_t iThen) {
+        return iNow < iThen && iThen - iNow >= iThen / 4 + (iThen % 4 != 0);
+    }
+
     static constexpr int kFlat = std::numeric_limits<int>::min();
 
     // The power of two that brings the box side from fMin to fMax below one.
@@ -356,6 +374,17 @@ private:
         }
         std::frexp(0.5 * fMax - 0.5 * fMin, &iExponent);  // a side beyond the largest double
         return -(iExponent + 1);
+    }
+
+    // Subtracts fOrigin from every point's coordinate if that is exact for all.
+    void moveToOrigin(double Node::*pCoordinate, double fOrigin) {
+        for (const Node& q : m_aNodes) {
+            const double a = q.*pCoordinate, s = a - fOrigin;
+            // The rounding error of a - fOrigin, by Knuth's two-sum.
+            const double bv = s - a, av = s - bv;
+            if ((a - av) + (-fOrigin - bv) != 0.0) return;
+        }
+        for (Node& q : m_aNodes) q.*pCoordinate -= fOrigin;
     }
 
     // v * 2^iShift, exactly; a plain product where the power is a normal number.
@@ -410,7 +439,8 @@ private:
         std::size_t iLeaves = 1;
         while (iLeaves * kSidesPerLeaf < m_aSides.size()) iLeaves *= 2;
         m_iFirstLeaf = iLeaves;
-        m_aBoxes.assign(2 * iLeaves, SideBox{1.0, 1.0, 0.0, 0.0});  // empty: meets nothing
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        m_aBoxes.assign(2 * iLeaves, SideBox{kInf, kInf, -kInf, -kInf});  // empty: meets nothing
         for (std::size_t k = 0; k < m_aSides.size(); ++k) {
             const Node* p = m_aSides[k];
             SideBox& b = m_aBoxes[iLeaves + k / kSidesPerLeaf];

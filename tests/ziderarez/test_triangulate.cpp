@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -261,12 +262,13 @@ Ring collinearRuns(int k) {
     return r;
 }
 
-enum class Expect { kAll, kSomeLeftOut, kSelfCrossing };
+// N - 2 triangles; at most that (collinear or repeated points); some; any number.
+enum class Expect { kAll, kSomeLeftOut, kSelfCrossing, kAny };
 
 struct Kind {
     std::string sName;
     Ring r;
-    Expect eExpect;  // N - 2 triangles; at most that (collinear or repeated points); any
+    Expect eExpect;
 };
 
 // The contract on any ring: index triples into the ring, each triangle counter-
@@ -274,7 +276,9 @@ struct Kind {
 void expectContract(const Kind& c, const Tris& t) {
     SCOPED_TRACE(c.sName);
     ASSERT_EQ(t.size() % 3, 0u);
-    EXPECT_FALSE(t.empty());
+    if (c.eExpect != Expect::kAny) {
+        EXPECT_FALSE(t.empty());
+    }
     Wide fSum = 0;
     std::size_t iFlat = 0;
     for (std::size_t k = 0; k < t.size(); k += 3) {
@@ -284,7 +288,7 @@ void expectContract(const Kind& c, const Tris& t) {
         fSum += f;
     }
     EXPECT_EQ(iFlat, 0u) << "triangles without positive area";
-    if (c.eExpect == Expect::kSelfCrossing) return;
+    if (c.eExpect == Expect::kSelfCrossing || c.eExpect == Expect::kAny) return;
     if (c.eExpect == Expect::kAll)
         EXPECT_EQ(t.size() / 3, c.r.size() - 2);
     else
@@ -357,4 +361,49 @@ TEST(Triangulate, LoopsOfASelfCrossingCurveAreCoveredEachWay) {
             EXPECT_LE(iOutside, t.size() / 3 / 100);
         }
     }
+}
+
+// Small rings of points on a coarse lattice: lines, repeats, touching and crossing
+// sides in every combination, at scales from subnormal to huge. Each ends, with the
+// contract kept, and a simple one is covered exactly by N - 2 triangles.
+TEST(Triangulate, TangledLatticeRingsEndWithTheContractKept) {
+    std::mt19937 cRandom(2024);
+    auto isSimple = [](const Ring& r) {
+        const std::size_t n = r.size();
+        auto side = [](const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
+            const double f = triArea(a, b, c);
+            return (f > 0) - (f < 0);
+        };
+        auto within = [](const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& p) {
+            return p[0] >= std::min(a[0], b[0]) && p[0] <= std::max(a[0], b[0]) && p[1] >= std::min(a[1], b[1]) &&
+                   p[1] <= std::max(a[1], b[1]);
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            if (side(r[(i + n - 1) % n], r[i], r[(i + 1) % n]) == 0) return false;
+            for (std::size_t j = i + 2; j < n; ++j) {
+                if (i == 0 && j == n - 1) continue;
+                const auto &a = r[i], &b = r[(i + 1) % n], &c = r[j], &d = r[(j + 1) % n];
+                const int o1 = side(a, b, c), o2 = side(a, b, d), o3 = side(c, d, a), o4 = side(c, d, b);
+                if ((o1 != o2 && o3 != o4) || (o1 == 0 && within(a, b, c)) || (o2 == 0 && within(a, b, d)) ||
+                    (o3 == 0 && within(c, d, a)) || (o4 == 0 && within(c, d, b)))
+                    return false;
+            }
+        }
+        return true;
+    };
+    std::size_t iSimple = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const int n = 3 + static_cast<int>(cRandom() % 12), iLattice = 2 + static_cast<int>(cRandom() % 6);
+        const int iExponent = std::array<int, 4>{{0, 0, 1000, -1060}}[cRandom() % 4];  // exact scales
+        Ring r;
+        for (int i = 0; i < n; ++i)
+            r.push_back({{std::ldexp(static_cast<double>(cRandom() % iLattice), iExponent),
+                          std::ldexp(static_cast<double>(cRandom() % iLattice), iExponent)}});
+        const bool bSimple = isSimple(r);
+        iSimple += bSimple;
+        expectContract({"lattice ring " + std::to_string(k), r, bSimple ? Expect::kAll : Expect::kAny},
+                       triangulateRing(r));
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(iSimple, 100u);  // the simple ones are checked exactly
 }
