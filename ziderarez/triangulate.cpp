@@ -66,9 +66,8 @@ bool locallyInside(const Node* a, const Node* b) {
 
 // The ring's reflex and straight corners, which alone can block an ear (a convex point
 // inside an ear always comes with a reflex one), found through a quadtree over all ring
-// points; cells split until they hold
-// a few points, so points bunched along a line are as quick to reach as spread ones.
-// Each cell counts the indexed corners below it. Ear tests visit only cells that the
+// points. Cells split until they hold a few points, so points bunched along a line are
+// as quick to reach as spread ones. Each cell counts the indexed corners below it. Ear tests visit only cells that the
 // ear's triangle touches and that hold a corner: convex stretches cost nothing, and a
 // long thin ear costs its length in cells, not its bounding box.
 class ReflexIndex {
@@ -182,8 +181,8 @@ private:
 
     static constexpr std::uint32_t kLeafPoints = 32;
     static constexpr int kMaxDepth = 40;  // repeated points cannot be parted
-    // Far above the rounding of a cross product of unit-square points, far below any
-    // distance between cells.
+    // Far above the rounding of a cross product of points whose box is below one in
+    // size, far below any distance between cells that matters.
     static constexpr double kMargin = 1e-12;
 
     // Largest and smallest cross(p, q, corner) over the corners of the box.
@@ -399,9 +398,9 @@ private:
     // side into each crossing joined to the side out of the other one, so that the
     // ring falls apart into loops that keep their direction and no longer cross (the
     // crossing point itself is cut off: only ring points make triangles). A few rounds,
-    // as the new sides may cross others near a crossing. Gives up, changing nothing,
-    // on long sides or many crossings: such rings are left to the clipping's own cures.
-    // Returns whether anything was reconnected.
+    // as the new sides may cross others near a crossing. Stops, having changed nothing
+    // in the first round, on long or bunched sides or many crossings: such rings are
+    // left to the clipping's own cures. Returns whether anything was reconnected.
     bool undoCrossings() {
         bool bChanged = false;
         for (int iRound = 0; iRound < 4; ++iRound) {
