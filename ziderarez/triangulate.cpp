@@ -72,14 +72,15 @@ bool locallyInside(const Node* a, const Node* b) {
 // long thin ear costs its length in cells, not its bounding box.
 class ReflexIndex {
 public:
-    // Builds the tree over the given points; none of them indexed yet.
-    void build(const std::vector<Node*>& aPoints, bool bOneLoop) {
+    // Builds the tree over the points still in a ring; none of them indexed yet.
+    void build(std::vector<Node>& aNodes, bool bOneLoop) {
         m_bOneLoop = bOneLoop;
         m_aPoints.clear();
-        m_aPoints.reserve(aPoints.size());
-        for (Node* p : aPoints) m_aPoints.push_back({p->x, p->y, p, p->iLoop, false});
+        m_aPoints.reserve(aNodes.size());
+        for (Node& q : aNodes)
+            if (!q.bRemoved) m_aPoints.push_back({q.x, q.y, &q, q.iLoop, false});
         m_aCells.clear();
-        m_aCells.reserve(m_aPoints.size() / 2 + 8);
+        m_aCells.reserve(m_aPoints.size() / 8 + 8);
         double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
         if (!m_aPoints.empty()) {
             x0 = x1 = m_aPoints[0].x;
@@ -309,11 +310,7 @@ public:
                 turnCounterClockwise(aRings[k]);
             }
         }
-        std::vector<Node*> aLinked;
-        aLinked.reserve(n);
-        for (Node& q : m_aNodes)
-            if (!q.bRemoved) aLinked.push_back(&q);
-        m_cIndex.build(aLinked, bOneLoop);
+        m_cIndex.build(m_aNodes, bOneLoop);
         for (Node& q : m_aNodes)
             if (!q.bRemoved) refresh(&q);
 
@@ -433,6 +430,7 @@ private:
     // for that.
     bool findCrossings(std::vector<std::pair<Node*, Node*>>& aCrossings) {
         m_aSides.clear();
+        m_aSides.reserve(m_aNodes.size());
         for (Node& q : m_aNodes)
             if (!q.bRemoved && q.next != &q) m_aSides.push_back(&q);
         std::size_t iLeaves = 1;
@@ -518,7 +516,7 @@ private:
             m_cIndex.erase(p);
     }
 
-    void push(Node* p) { m_aQueue.push_back({p, p->iStamp}); }
+    void push(Node* p) { m_aQueue.push_back({static_cast<std::uint32_t>(p - m_aNodes.data()), p->iStamp}); }
 
     // Queues every linked point, in ring order from the input's point 0 on.
     void pushAll() {
@@ -545,8 +543,8 @@ private:
                 m_aQueue.erase(m_aQueue.begin(), m_aQueue.begin() + static_cast<std::ptrdiff_t>(k));
                 k = 0;
             }
-            Node* p = m_aQueue[k].first;
-            if (p->bRemoved || p->iStamp != m_aQueue[k].second) continue;
+            Node* p = &m_aNodes[m_aQueue[k].iNode];
+            if (p->bRemoved || p->iStamp != m_aQueue[k].iStamp) continue;
             Node* a = p->prev;
             Node* c = p->next;
             if (a == c || cross(a, p, c) <= 0.0) continue;
@@ -691,7 +689,11 @@ private:
 
     std::vector<std::uint32_t>& m_aOut;
     std::vector<Node> m_aNodes;  // never grows after the start, so addresses hold
-    std::vector<std::pair<Node*, std::uint32_t>> m_aQueue;
+    // A point to test, and its stamp then: the test is void once the point changed.
+    struct Queued {
+        std::uint32_t iNode, iStamp;
+    };
+    std::vector<Queued> m_aQueue;
     ReflexIndex m_cIndex;
     std::uint32_t m_iWalk = 0;
     // The search for crossing sides.
