@@ -9,7 +9,8 @@
 // curve of 100 000 points, from the press to the result in the scene. Counters
 // `ms_press` (and `ms_press_cpu`, all threads), `ms_press_1000_points` (the same cut
 // with a curve of 1 000 points), `ms_cutting_solid` (building the solid alone),
-// `ms_triangulate` (its cap alone) and `triangles` (the cap's).
+// `ms_triangulate` (its cap, with the host's lists), `ms_triangulate_ring` (the ring's
+// triangulation alone) and `triangles` (the cap's).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -123,23 +124,29 @@ void BM_ZaroDuvLongCurve(benchmark::State& state) {
         return bDone ? f : -1.0;
     };
     QList<mudbox::Vector> aView;
-    for (unsigned int i = 0; i < pLong->ControlPointCount(); ++i) aView << pLong->ControlPointPosition(i);
+    rings::Ring aRing;
+    for (unsigned int i = 0; i < pLong->ControlPointCount(); ++i) {
+        aView << pLong->ControlPointPosition(i);
+        aRing.push_back({{aView.back().x, aView.back().y}});
+    }
 
-    double fPress = 0.0, fShort = 0.0, fCap = 0.0, fTriangulate = 0.0, fCpu = 0.0, fCpuShort = 0.0;
+    double fPress = 0.0, fShort = 0.0, fCap = 0.0, fTriangulate = 0.0, fRing = 0.0, fCpu = 0.0;
     unsigned int iTriangles = 0;
     for (auto _ : state) {
-        double c = 0.0;
+        double c = 0.0, cShort = 0.0;
         const double f = press(pLong, c);
-        if (f < 0.0 || press(pShort, fCpuShort) < 0.0) {
+        const double g = press(pShort, cShort);
+        if (f < 0.0 || g < 0.0) {
             state.SkipWithError("the cut did not reach the scene");
             break;
         }
         fPress += f;
         fCpu += c;
-        fShort += press(pShort, fCpuShort);
+        fShort += g;
         Clock::time_point t0 = Clock::now();
         iTriangles = ZideRarez::triangulateViewCurve(aView).triangles.ItemCount();
         fTriangulate += std::chrono::duration<double>(Clock::now() - t0).count();
+        fRing += triangulateSeconds(aRing);
         t0 = Clock::now();
         delete ZideRarez::curveToMesh(aView, *pBall);
         fCap += std::chrono::duration<double>(Clock::now() - t0).count();
@@ -153,6 +160,7 @@ void BM_ZaroDuvLongCurve(benchmark::State& state) {
     state.counters["ms_press_1000_points"] = 1000.0 * fShort / fRounds;
     state.counters["ms_cutting_solid"] = 1000.0 * fCap / fRounds;
     state.counters["ms_triangulate"] = 1000.0 * fTriangulate / fRounds;
+    state.counters["ms_triangulate_ring"] = 1000.0 * fRing / fRounds;
     state.counters["triangles"] = iTriangles;
 }
 
