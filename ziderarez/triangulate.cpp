@@ -394,18 +394,24 @@ private:
     // Finds the points where sides of the ring cross and reconnects the ring there, the
     // side into each crossing joined to the side out of the other one, so that the
     // ring falls apart into loops that keep their direction and no longer cross (the
-    // crossing point itself is cut off: only ring points make triangles). A few rounds,
-    // as the new sides may cross others near a crossing. Stops, having changed nothing
+    // crossing point itself is cut off: only ring points make triangles). Another round
+    // while a side crossed twice waits, up to a few. Stops, having changed nothing
     // in the first round, on long or bunched sides or many crossings: such rings are
     // left to the clipping's own cures. Returns whether anything was reconnected.
     bool undoCrossings() {
-        bool bChanged = false;
-        for (int iRound = 0; iRound < 4; ++iRound) {
+        bool bChanged = false, bAgain = true;
+        for (int iRound = 0; iRound < 4 && bAgain; ++iRound) {
             std::vector<std::pair<Node*, Node*>> aCrossings;
             if (!findCrossings(aCrossings) || aCrossings.empty()) break;
             ++m_iWalk;
+            bAgain = false;
             for (const auto& [p, q] : aCrossings) {
-                if (p->iWalk == m_iWalk || q->iWalk == m_iWalk) continue;  // a side already gone
+                // A side crossed twice is reconnected at one crossing now, and looked at
+                // again in the next round.
+                if (p->iWalk == m_iWalk || q->iWalk == m_iWalk) {
+                    bAgain = true;
+                    continue;
+                }
                 Node* pn = p->next;
                 Node* qn = q->next;
                 // A loop of one or two points would make no triangle: such a small
