@@ -248,8 +248,7 @@ Ring doubled(const Ring& r) {
     return a;
 }
 
-// A ring with runs of points on its straight sides: an L whose sides carry `k`
-// points each, and a notch.
+// A bar with a notch in its top, each of its sides carrying `k` points in a line.
 Ring collinearRuns(int k) {
     const std::array<std::array<double, 2>, 7> aCorners = {
         {{{0, 0}}, {{8, 0}}, {{8, 2}}, {{5, 2}}, {{4, 1}}, {{3, 2}}, {{0, 2}}}};
