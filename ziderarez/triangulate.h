@@ -5,20 +5,30 @@
 // end is tolerated.
 //
 // Output: a flat list of point indices, three per triangle, each index into the input
-// ring. Every triangle is wound counter-clockwise in (x, y) (positive signed area),
-// whatever the ring's own winding.
+// ring; no point is added. Every triangle is wound counter-clockwise in (x, y) and has
+// positive area, whatever the ring's own winding.
 //
 // Guarantees:
 // - A simple polygon of N distinct points, no three of them on a line, gives N - 2
 //   triangles that lie inside the ring, do not overlap and cover it exactly.
 // - Collinear and repeated points are tolerated: they are left out of the triangles
 //   (fewer than N - 2 then), the rest of the ring is still covered.
-// - Degenerate rings (fewer than three points, all points on one line, zero area)
-//   give no triangles. A ring that crosses itself is cut into pieces along valid
-//   diagonals and at local self-intersections; it gives triangles over most of its
-//   area, never hangs and never crashes.
-// - Ears are looked up through a z-order index once a ring has more than 80 points,
-//   so rings of a few thousand points take milliseconds.
+// - Any finite coordinates, from subnormal to near the largest double: the ring is
+//   first moved and scaled into the unit square, exactly up to one rounding of the
+//   move, so no test overflows or underflows.
+// - Degenerate rings (fewer than three points, all points on one line, zero area,
+//   a point that is not finite) give no triangles.
+// - A ring that crosses itself a few times, as a hand-drawn curve does where its
+//   stroke closes or in a figure eight, is taken apart at its crossings into loops
+//   that do not cross; each loop is covered whichever way it runs (the small corner
+//   at each crossing point is left out, as the point is not a ring point). A ring
+//   that crosses itself all over (a scribble, a star polygon) still gives triangles
+//   over its loops, some of them overlapping, and never hangs.
+// - Work: a point is tested as an ear again only when a neighbour changes, against
+//   a quadtree of the ring's reflex corners, and each repair round for a crossing ring
+//   takes a quarter of what is left or ends the repairs. Smooth rings, combs, spirals
+//   and rings with a few crossings take about n log n steps; rings whose ears are
+//   long needles among many reflex corners (points at random radii) about n^1.5.
 // Throws std::bad_alloc only when the process is out of memory.
 #pragma once
 

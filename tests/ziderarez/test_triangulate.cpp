@@ -1,12 +1,15 @@
 // Ear-clipping triangulation of one ring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "rings.h"
 #include "ziderarez/triangulate.h"
 
 namespace {
@@ -216,4 +219,190 @@ TEST(Triangulate, SelfCrossingRingsEndWithValidTriangles) {
         }
         EXPECT_FALSE(t.empty());
     }
+}
+
+namespace {
+
+using Wide = long double;  // squares of 1e300 and of 1e-300 stay in range
+
+Wide wideArea(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
+    return ((Wide(b[0]) - a[0]) * (Wide(c[1]) - a[1]) - (Wide(b[1]) - a[1]) * (Wide(c[0]) - a[0])) / 2;
+}
+
+Wide wideRingArea(const Ring& r) {
+    Wide f = 0;
+    for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+        f += (Wide(r[j][0]) - r[i][0]) * (Wide(r[j][1]) + r[i][1]);
+    return f / 2;
+}
+
+Ring scaled(Ring r, double f) {
+    for (auto& p : r) p = {{p[0] * f, p[1] * f}};
+    return r;
+}
+
+// Every point twice in a row.
+Ring doubled(const Ring& r) {
+    Ring a;
+    for (const auto& p : r) a.insert(a.end(), {p, p});
+    return a;
+}
+
+// A bar with a notch in its top, each of its sides carrying `k` points in a line.
+Ring collinearRuns(int k) {
+    const std::array<std::array<double, 2>, 7> aCorners = {
+        {{{0, 0}}, {{8, 0}}, {{8, 2}}, {{5, 2}}, {{4, 1}}, {{3, 2}}, {{0, 2}}}};
+    Ring r;
+    for (std::size_t i = 0; i < aCorners.size(); ++i) {
+        const auto& a = aCorners[i];
+        const auto& b = aCorners[(i + 1) % aCorners.size()];
+        for (int j = 0; j < k; ++j) r.push_back({{a[0] + (b[0] - a[0]) * j / k, a[1] + (b[1] - a[1]) * j / k}});
+    }
+    return r;
+}
+
+// N - 2 triangles; at most that (collinear or repeated points); some; any number.
+enum class Expect { kAll, kSomeLeftOut, kSelfCrossing, kAny };
+
+struct Kind {
+    std::string sName;
+    Ring r;
+    Expect eExpect;
+};
+
+// The contract on any ring: index triples into the ring, each triangle counter-
+// clockwise with positive area; on a simple ring, areas that add up to the ring's.
+void expectContract(const Kind& c, const Tris& t) {
+    SCOPED_TRACE(c.sName);
+    ASSERT_EQ(t.size() % 3, 0u);
+    if (c.eExpect != Expect::kAny) {
+        EXPECT_FALSE(t.empty());
+    }
+    Wide fSum = 0;
+    std::size_t iFlat = 0;
+    for (std::size_t k = 0; k < t.size(); k += 3) {
+        ASSERT_LT(std::max({t[k], t[k + 1], t[k + 2]}), c.r.size());
+        const Wide f = wideArea(c.r[t[k]], c.r[t[k + 1]], c.r[t[k + 2]]);
+        if (!(f > 0)) ++iFlat;
+        fSum += f;
+    }
+    EXPECT_EQ(iFlat, 0u) << "triangles without positive area";
+    if (c.eExpect == Expect::kSelfCrossing || c.eExpect == Expect::kAny) return;
+    if (c.eExpect == Expect::kAll)
+        EXPECT_EQ(t.size() / 3, c.r.size() - 2);
+    else
+        EXPECT_LE(t.size() / 3, c.r.size() - 2);
+    const Wide fArea = std::fabs(wideRingArea(c.r));
+    EXPECT_LE(std::fabs(fSum - fArea), 1e-9L * fArea) << double(fSum) << " against " << double(fArea);
+}
+
+}  // namespace
+
+TEST(Triangulate, EveryKindOfRingKeepsTheContract) {
+    const Ring aCircle = rings::circle(600), aStar = rings::randomStar(1000);
+    const Expect kAll = Expect::kAll, kSome = Expect::kSomeLeftOut, kCrossing = Expect::kSelfCrossing;
+    const std::vector<Kind> aKinds = {
+        {"convex", aCircle, kAll},
+        {"concave", aStar, kAll},
+        {"comb", rings::comb(401), kAll},
+        {"leaning comb", rings::comb(401, 80.0), kAll},
+        {"spiral", rings::spiral(2000), kAll},
+        {"star", rings::star(1000), kAll},
+        {"collinear runs", collinearRuns(25), kSome},
+        {"repeated points", doubled(aStar), kSome},
+        {"huge coordinates", scaled(aStar, 1e300), kAll},
+        {"tiny coordinates", scaled(aStar, 1e-300), kAll},
+        {"subnormal coordinates", scaled(rings::comb(101), 1e-320), kSome},
+        {"at the limits of double", scaled(aCircle, 1.7e308), kAll},
+        {"figure eight", rings::figureEight(2000), kCrossing},
+        {"star polygon", rings::starPolygon(1001), kCrossing},
+        {"scribble", rings::scribble(2000), kCrossing},
+        {"closing overlap", rings::closingOverlap(2000), kCrossing},
+        // Cured where a loop runs back along a line.
+        {"loop along a line", {{{3, 2}}, {{2, 1}}, {{2, 0}}, {{3, 1}}, {{1, 1}}, {{1, 3}}, {{3, 1}}}, kCrossing},
+    };
+    for (const Kind& c : aKinds) {
+        expectContract(c, triangulateRing(c.r));
+        expectContract({c.sName + ", reversed", reversed(c.r), c.eExpect}, triangulateRing(reversed(c.r)));
+    }
+}
+
+// A hand-drawn curve that crosses itself a few times: its loops are covered whichever
+// way each runs, with next to nothing outside them.
+TEST(Triangulate, LoopsOfASelfCrossingCurveAreCoveredEachWay) {
+    struct Case {
+        std::string sName;
+        Ring r;
+        Wide fArea;  // of the loops, each taken positive
+    };
+    const Ring aEight = rings::figureEight(2000);
+    // The lobes meet at the origin, between points n/4 - 1 and n/4, and 3n/4 - 1 and 3n/4.
+    const Ring aLeft(aEight.begin() + 500, aEight.begin() + 1500);
+    Ring aRight(aEight.begin() + 1500, aEight.end());
+    aRight.insert(aRight.end(), aEight.begin(), aEight.begin() + 500);
+    const Ring aOverlap = rings::closingOverlap(2000);
+    const std::vector<Case> aCases = {
+        {"figure eight", aEight, std::fabs(wideRingArea(aLeft)) + std::fabs(wideRingArea(aRight))},
+        {"closing overlap", aOverlap, std::fabs(wideRingArea(aOverlap))},
+    };
+    for (const Case& c : aCases) {
+        for (const Ring& r : {c.r, reversed(c.r)}) {
+            SCOPED_TRACE(c.sName);
+            const Tris t = triangulateRing(r);
+            Wide fSum = 0;
+            std::size_t iOutside = 0;
+            for (std::size_t k = 0; k < t.size(); k += 3) {
+                const auto &a = r[t[k]], &b = r[t[k + 1]], &d = r[t[k + 2]];
+                fSum += wideArea(a, b, d);
+                if (!insideRing(r, (a[0] + b[0] + d[0]) / 3, (a[1] + b[1] + d[1]) / 3)) ++iOutside;
+            }
+            EXPECT_NEAR(double(fSum), double(c.fArea), 0.01 * double(c.fArea));
+            EXPECT_LE(iOutside, t.size() / 3 / 100);
+        }
+    }
+}
+
+// Small rings of points on a coarse lattice: lines, repeats, touching and crossing
+// sides in every combination, at scales from subnormal to huge. Each ends, with the
+// contract kept, and a simple one is covered exactly by N - 2 triangles.
+TEST(Triangulate, TangledLatticeRingsEndWithTheContractKept) {
+    std::mt19937 cRandom(2024);
+    auto isSimple = [](const Ring& r) {
+        const std::size_t n = r.size();
+        auto side = [](const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
+            const double f = triArea(a, b, c);
+            return (f > 0) - (f < 0);
+        };
+        auto within = [](const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& p) {
+            return p[0] >= std::min(a[0], b[0]) && p[0] <= std::max(a[0], b[0]) && p[1] >= std::min(a[1], b[1]) &&
+                   p[1] <= std::max(a[1], b[1]);
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            if (side(r[(i + n - 1) % n], r[i], r[(i + 1) % n]) == 0) return false;
+            for (std::size_t j = i + 2; j < n; ++j) {
+                if (i == 0 && j == n - 1) continue;
+                const auto &a = r[i], &b = r[(i + 1) % n], &c = r[j], &d = r[(j + 1) % n];
+                const int o1 = side(a, b, c), o2 = side(a, b, d), o3 = side(c, d, a), o4 = side(c, d, b);
+                if ((o1 != o2 && o3 != o4) || (o1 == 0 && within(a, b, c)) || (o2 == 0 && within(a, b, d)) ||
+                    (o3 == 0 && within(c, d, a)) || (o4 == 0 && within(c, d, b)))
+                    return false;
+            }
+        }
+        return true;
+    };
+    std::size_t iSimple = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const int n = 3 + static_cast<int>(cRandom() % 12), iLattice = 2 + static_cast<int>(cRandom() % 6);
+        const int iExponent = std::array<int, 4>{{0, 0, 1000, -1060}}[cRandom() % 4];  // exact scales
+        Ring r;
+        for (int i = 0; i < n; ++i)
+            r.push_back({{std::ldexp(static_cast<double>(cRandom() % iLattice), iExponent),
+                          std::ldexp(static_cast<double>(cRandom() % iLattice), iExponent)}});
+        const bool bSimple = isSimple(r);
+        iSimple += bSimple;
+        expectContract({"lattice ring " + std::to_string(k), r, bSimple ? Expect::kAll : Expect::kAny},
+                       triangulateRing(r));
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(iSimple, 100u);  // the simple ones are checked exactly
 }
