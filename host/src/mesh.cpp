@@ -27,7 +27,6 @@ inline std::int16_t pack(float c) {
     return static_cast<std::int16_t>(static_cast<int>(d >= 0.0 ? d + 0.5 : d - 0.5));
 }
 
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kMapFrom = std::size_t(1) << 20;  // smaller blocks come from the heap
 
 // Elements per task in fills and scans, faces per task when listing faces by block.
@@ -324,19 +323,15 @@ ClassDesc* SubdivisionLevel::StaticClass() {
 
 
 void* Mesh::AllocateBlock(std::size_t iCount, std::size_t iSize) {
-    if (iCount > (std::numeric_limits<std::size_t>::max() - kHugePage) / iSize) throw std::bad_alloc();
+    if (iCount > std::numeric_limits<std::size_t>::max() / iSize) throw std::bad_alloc();
     const std::size_t iBytes = iCount * iSize;
     if (iBytes < kMapFrom) return ::operator new(iBytes);
-    // Mapped one huge page longer, so that the block can start on a huge page boundary.
-    const std::size_t iMapped = (iBytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* pMap = mmap(nullptr, iMapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Large blocks are mapped on their own, so that a freed mesh goes back to the system
+    // at once. No huge-page hint: faulting huge pages in can stall on compaction for
+    // tens of milliseconds, more than the updates gain from them.
+    void* pMap = mmap(nullptr, iBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pMap == MAP_FAILED) throw std::bad_alloc();
-    char* pRaw = static_cast<char*>(pMap);
-    const std::size_t iHead = (kHugePage - reinterpret_cast<std::uintptr_t>(pRaw) % kHugePage) % kHugePage;
-    if (iHead) munmap(pRaw, iHead);
-    if (iHead != kHugePage) munmap(pRaw + iHead + iMapped, kHugePage - iHead);
-    madvise(pRaw + iHead, iMapped, MADV_HUGEPAGE);  // only a hint: small pages work too
-    return pRaw + iHead;
+    return pMap;
 }
 
 void Mesh::FreeBlock(void* p, std::size_t iBytes) {
@@ -344,7 +339,7 @@ void Mesh::FreeBlock(void* p, std::size_t iBytes) {
     if (iBytes < kMapFrom)
         ::operator delete(p);
     else
-        munmap(p, (iBytes + kHugePage - 1) / kHugePage * kHugePage);
+        munmap(p, iBytes);
 }
 
 namespace {

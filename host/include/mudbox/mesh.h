@@ -78,9 +78,9 @@ public:
 
 private:
     // Storage of the per-vertex and per-face arrays. Large blocks are mapped on their own
-    // with huge pages: on a mesh of a million faces the first touches of fresh memory cost
-    // more than all the rest of building it. Elements an array grows by are left unset;
-    // the mesh fills them itself (in parallel).
+    // and go back to the system when freed. Elements an array grows by are left unset;
+    // the mesh fills them itself (in parallel), so the first touches of fresh memory are
+    // shared out over the threads.
     template <class T>
     struct Allocator {
         static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
