@@ -81,20 +81,6 @@ Ring spiral(int perTurn, double turns) {
     return r;
 }
 
-Ring comb(int teeth) {
-    Ring r{{{0, 0}}, {{2.0 * teeth, 0}}};
-    for (int k = teeth - 1; k >= 0; --k) {
-        r.push_back({{2.0 * k + 2, 5}});
-        r.push_back({{2.0 * k + 1, 5}});
-        r.push_back({{2.0 * k + 1, 1}});
-        r.push_back({{2.0 * k + 0.5, 1}});
-    }
-    r.pop_back();
-    r.pop_back();
-    r.push_back({{0, 5}});
-    return r;
-}
-
 // Every triangle counter-clockwise with positive area, inside the ring, its sides
 // crossing no ring side; the areas add up to the ring's.
 void expectCovers(const Ring& r, const Tris& t, std::size_t iTriangles) {
@@ -134,7 +120,7 @@ TEST(Triangulate, SimpleRingsOfEitherWindingGiveNMinusTwoTrianglesInside) {
         {"circle of 40", regular(40, 3.0)},
         {"L", l},
         {"star", star(7, 5.0, 1.5)},
-        {"comb", comb(12)},
+        {"comb", rings::comb(4 * 12 + 3)},
         {"spiral", spiral(24, 2.5)},
         {"spiral of 100 points, indexed", spiral(40, 2.5)},
     };
