@@ -24,19 +24,16 @@
 #include <mudbox/builders.h>
 #include <mudbox/mudbox.h>
 
+#include "bench/benchsupport.h"
 #include "tests/ziderarez/rings.h"
 #include "ziderarez/triangulate.h"
-#include "ziderarez/ziderarez.h"
-#include "ziderarez/ziderarezwindow.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 double triangulateSeconds(const rings::Ring& aRing) {
-    const Clock::time_point t0 = Clock::now();
+    const BenchClock::time_point t0 = BenchClock::now();
     benchmark::DoNotOptimize(triangulateRing(aRing));
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return secondsSince(t0);
 }
 
 constexpr int kN = 25000;
@@ -77,22 +74,12 @@ void BM_TriangulateWorst100k(benchmark::State& state) {
     state.counters["worst_ms_100k"] = fWorst;
 }
 
-double cpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 void BM_ZaroDuvLongCurve(benchmark::State& state) {
     namespace b = mudbox::builders;
     mudbox::Kernel* pKernel = mudbox::TheKernel();
-    pKernel->Reset();
-    showZideRarez();
-    ZideRarez* pWindow = ZideRarez::sZideRarez;
-    pWindow->findChild<QSpinBox*>("spin_density")->setValue(5);
+    ZideRarez* pWindow = openZideRarez(5);
     QComboBox* pMirror = pWindow->findChild<QComboBox*>("cbo_zaroduv_mirror");
     pMirror->setCurrentIndex(pMirror->findText("None"));
-    mudbox::Scene* pScene = pKernel->Scene();
     auto* pButton = pWindow->findChild<QAbstractButton*>("btn_zaroduv");
 
     // A ball of radius 5 and, round its middle, a figure eight 16 wide in the view
@@ -108,21 +95,7 @@ void BM_ZaroDuvLongCurve(benchmark::State& state) {
     };
     mudbox::MudboxCurve* pLong = curve(100000);
     mudbox::MudboxCurve* pShort = curve(1000);
-    auto press = [&](mudbox::MudboxCurve* pCurve, double& fCpu) {
-        while (pScene->SelectedCurveCount()) pScene->SelectCurve(pScene->SelectedCurve(0), false);
-        pScene->SelectCurve(pCurve);
-        pScene->SetActiveGeometry(pBall);
-        pKernel->Interface()->ClearMessages();
-        const double c0 = cpuSeconds();
-        const Clock::time_point t0 = Clock::now();
-        pButton->click();
-        const double f = std::chrono::duration<double>(Clock::now() - t0).count();
-        fCpu = cpuSeconds() - c0;
-        const bool bDone = pKernel->UndoCount() == 1;
-        pKernel->Undo();
-        pKernel->ClearHistory();
-        return bDone ? f : -1.0;
-    };
+    auto press = [&](mudbox::MudboxCurve* pCurve, double& fCpu) { return pressWithCurve(pButton, pCurve, pBall, fCpu); };
     QList<mudbox::Vector> aView;
     rings::Ring aRing;
     for (unsigned int i = 0; i < pLong->ControlPointCount(); ++i) {
@@ -143,13 +116,13 @@ void BM_ZaroDuvLongCurve(benchmark::State& state) {
         fPress += f;
         fCpu += c;
         fShort += g;
-        Clock::time_point t0 = Clock::now();
+        BenchClock::time_point t0 = BenchClock::now();
         iTriangles = ZideRarez::triangulateViewCurve(aView).triangles.ItemCount();
-        fTriangulate += std::chrono::duration<double>(Clock::now() - t0).count();
+        fTriangulate += secondsSince(t0);
         fRing += triangulateSeconds(aRing);
-        t0 = Clock::now();
+        t0 = BenchClock::now();
         delete ZideRarez::curveToMesh(aView, *pBall);
-        fCap += std::chrono::duration<double>(Clock::now() - t0).count();
+        fCap += secondsSince(t0);
         state.SetIterationTime(f);
     }
     delete ZideRarez::sZideRarez;
@@ -162,6 +135,22 @@ void BM_ZaroDuvLongCurve(benchmark::State& state) {
     state.counters["ms_triangulate"] = 1000.0 * fTriangulate / fRounds;
     state.counters["ms_triangulate_ring"] = 1000.0 * fRing / fRounds;
     state.counters["triangles"] = iTriangles;
+}
+
+// Rings of 1000 and 4000 points: near-linear work keeps `scaling` near 4 (a
+// quadratic scan would give 16).
+void BM_TriangulateRingScaling(benchmark::State& state) {
+    const rings::Ring aSmall = rings::spiral(1000), aLarge = rings::spiral(4000);
+    double fSmall = 0.0, fLarge = 0.0;
+    for (auto _ : state) {
+        const double a = triangulateSeconds(aSmall);
+        const double c = triangulateSeconds(aLarge);
+        fSmall += a;
+        fLarge += c;
+        state.SetIterationTime(c);
+    }
+    state.counters["scaling"] = fSmall > 0.0 ? fLarge / fSmall : 0.0;
+    state.counters["ms_4000"] = 1000.0 * fLarge / static_cast<double>(state.iterations());
 }
 
 // One benchmark per kind of ring.
@@ -178,3 +167,4 @@ void BM_ZaroDuvLongCurve(benchmark::State& state) {
 
 BENCHMARK(BM_TriangulateWorst100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ZaroDuvLongCurve)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TriangulateRingScaling)->UseManualTime()->Unit(benchmark::kMillisecond);

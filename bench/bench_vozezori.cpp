@@ -1,4 +1,4 @@
-// VozeZori against OpenVDB alone, and the view-curve triangulation's growth.
+// VozeZori against OpenVDB alone.
 //
 // BM_VozeZoriUnion: a union of two overlapping spheres of about 500 thousand quads
 // each, from the press of "Union" to the result in the scene, against OpenVDB's own
@@ -24,22 +24,9 @@
 #include <mudbox/builders.h>
 #include <mudbox/mudbox.h>
 
-#include "ziderarez/triangulate.h"
-#include "ziderarez/ziderarez.h"
-#include "ziderarez/ziderarezwindow.h"
+#include "bench/benchsupport.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// CPU seconds of all the process's threads.
-double cpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 struct WorldMesh {
     std::vector<openvdb::Vec3s> aPoints;
@@ -78,7 +65,7 @@ void openVdbUnion(const WorldMesh& a, const WorldMesh& b, double dVoxelSize, std
 // The same, with its grids and lists released, as the press releases its own.
 double openVdbUnionSeconds(const WorldMesh& a, const WorldMesh& b, double dVoxelSize, std::size_t& iQuads,
                            double& fCpu) {
-    const Clock::time_point t0 = Clock::now();
+    const BenchClock::time_point t0 = BenchClock::now();
     const double c0 = cpuSeconds();
     openVdbUnion(a, b, dVoxelSize, iQuads);
     fCpu = cpuSeconds() - c0;
@@ -88,11 +75,8 @@ double openVdbUnionSeconds(const WorldMesh& a, const WorldMesh& b, double dVoxel
 void BM_VozeZoriUnion(benchmark::State& state) {
     namespace b = mudbox::builders;
     mudbox::Kernel* pKernel = mudbox::TheKernel();
-    pKernel->Reset();
-    showZideRarez();
-    ZideRarez* pWindow = ZideRarez::sZideRarez;
     const int iDensity = static_cast<int>(state.range(0));
-    pWindow->findChild<QSpinBox*>("spin_density")->setValue(iDensity);
+    ZideRarez* pWindow = openZideRarez(iDensity);
     auto button = [pWindow](const char* sName) { return pWindow->findChild<QAbstractButton*>(sName); };
 
     // 6 * 289^2 = 501126 quads each.
@@ -118,7 +102,7 @@ void BM_VozeZoriUnion(benchmark::State& state) {
         double fBaseCpu = 0.0;
         double fBase =
             bBaseFirst ? openVdbUnionSeconds(cA, cB, ZideRarez::getVoxelSize(iDensity), iQuads, fBaseCpu) : 0.0;
-        const Clock::time_point t0 = Clock::now();
+        const BenchClock::time_point t0 = BenchClock::now();
         const double c0 = cpuSeconds();
         button("btn_bool_union")->click();
         const double fThisCpu = cpuSeconds() - c0;
@@ -140,10 +124,8 @@ void BM_VozeZoriUnion(benchmark::State& state) {
     }
     delete ZideRarez::sZideRarez;
     pKernel->Reset();
-    std::sort(aRatios.begin(), aRatios.end());
-    state.counters["ratio"] = aRatios.empty() ? 0.0 : aRatios[aRatios.size() / 2];
-    std::sort(aCpuRatios.begin(), aCpuRatios.end());
-    state.counters["ratio_cpu"] = aCpuRatios.empty() ? 0.0 : aCpuRatios[aCpuRatios.size() / 2];
+    state.counters["ratio"] = median(aRatios);
+    state.counters["ratio_cpu"] = median(aCpuRatios);
     state.counters["faces_in"] = static_cast<double>(cA.aQuads.size());
     state.counters["faces_out"] = static_cast<double>(iResultQuads);
     state.counters["faces_out_openvdb"] = static_cast<double>(iQuads);
@@ -151,43 +133,6 @@ void BM_VozeZoriUnion(benchmark::State& state) {
     state.counters["ms_openvdb"] = 1000.0 * fOpenVdb / static_cast<double>(state.iterations());
 }
 
-// A spiral band as a hand would draw it, n points.
-std::vector<std::array<double, 2>> spiralRing(int n) {
-    const int iSide = n / 2;
-    std::vector<std::array<double, 2>> a;
-    for (int k = 0; k < 2 * iSide; ++k) {
-        const bool bOuter = k < iSide;
-        const int i = bOuter ? k : 2 * iSide - 1 - k;
-        const double t = 4.0 * 3.14159265358979 * i / iSide;
-        const double r = (bOuter ? 4.0 : 1.0) + t + 0.1 * std::sin(37.0 * i);
-        a.push_back({{r * std::cos(t), r * std::sin(t)}});
-    }
-    return a;
-}
-
-double triangulateSeconds(const std::vector<std::array<double, 2>>& aRing) {
-    const Clock::time_point t0 = Clock::now();
-    benchmark::DoNotOptimize(triangulateRing(aRing));
-    return secondsSince(t0);
-}
-
-// Rings of 1000 and 4000 points: near-linear work keeps `scaling` near 4 (a
-// quadratic scan would give 16).
-void BM_TriangulateRingScaling(benchmark::State& state) {
-    const std::vector<std::array<double, 2>> aSmall = spiralRing(1000), aLarge = spiralRing(4000);
-    double fSmall = 0.0, fLarge = 0.0;
-    for (auto _ : state) {
-        const double a = triangulateSeconds(aSmall);
-        const double c = triangulateSeconds(aLarge);
-        fSmall += a;
-        fLarge += c;
-        state.SetIterationTime(c);
-    }
-    state.counters["scaling"] = fSmall > 0.0 ? fLarge / fSmall : 0.0;
-    state.counters["ms_4000"] = 1000.0 * fLarge / static_cast<double>(state.iterations());
-}
-
 }  // namespace
 
 BENCHMARK(BM_VozeZoriUnion)->Arg(8)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TriangulateRingScaling)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -9,21 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
-#include <QSpinBox>
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <vector>
 
 #include <mudbox/builders.h>
 #include <mudbox/mudbox.h>
 
-#include "ziderarez/ziderarez.h"
-#include "ziderarez/ziderarezwindow.h"
+#include "bench/benchsupport.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A closed view loop of radius fRadius whose leftmost point is vLeft.
 mudbox::MudboxCurve* loop(const mudbox::Vector& vLeft, float fRadius) {
@@ -38,12 +32,8 @@ mudbox::MudboxCurve* loop(const mudbox::Vector& vLeft, float fRadius) {
 void BM_ZaroDuvLooseLoop(benchmark::State& state) {
     namespace b = mudbox::builders;
     mudbox::Kernel* pKernel = mudbox::TheKernel();
-    pKernel->Reset();
-    showZideRarez();
-    ZideRarez* pWindow = ZideRarez::sZideRarez;
-    pWindow->findChild<QSpinBox*>("spin_density")->setValue(8);
+    ZideRarez* pWindow = openZideRarez(8);
     QAbstractButton* pButton = pWindow->findChild<QAbstractButton*>("btn_zaroduv");
-    mudbox::Scene* pScene = pKernel->Scene();
 
     const float fRadius = 5.0f;
     const mudbox::Vector vCentre(20, 10, 0);
@@ -51,18 +41,9 @@ void BM_ZaroDuvLooseLoop(benchmark::State& state) {
     mudbox::MudboxCurve* pTight = loop(vCentre, fRadius);
     mudbox::MudboxCurve* pLoose = loop(vCentre, 100.0f * fRadius);
 
-    // Seconds for one press with the curve selected alone; negative when it made no result.
     auto press = [&](mudbox::MudboxCurve* pCurve) {
-        while (pScene->SelectedCurveCount()) pScene->SelectCurve(pScene->SelectedCurve(0), false);
-        pScene->SelectCurve(pCurve);
-        pScene->SetActiveGeometry(pBall);
-        const Clock::time_point t0 = Clock::now();
-        pButton->click();
-        const double f = std::chrono::duration<double>(Clock::now() - t0).count();
-        const bool bDone = pKernel->UndoCount() == 1;
-        if (bDone) pKernel->Undo();
-        pKernel->ClearHistory();
-        return bDone ? f : -1.0;
+        double fCpu = 0.0;
+        return pressWithCurve(pButton, pCurve, pBall, fCpu);
     };
 
     // The machine may be shared: each round times both back to back, alternating which
@@ -86,8 +67,7 @@ void BM_ZaroDuvLooseLoop(benchmark::State& state) {
     }
     delete ZideRarez::sZideRarez;
     pKernel->Reset();
-    std::sort(aRatios.begin(), aRatios.end());
-    state.counters["loose_over_tight"] = aRatios.empty() ? 0.0 : aRatios[aRatios.size() / 2];
+    state.counters["loose_over_tight"] = median(aRatios);
     const double fIterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["ms_tight"] = 1000.0 * fTight / fIterations;
     state.counters["ms_loose"] = 1000.0 * fLoose / fIterations;

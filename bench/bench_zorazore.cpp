@@ -28,8 +28,7 @@
 #include <mudbox/builders.h>
 #include <mudbox/mudbox.h>
 
-#include "ziderarez/ziderarez.h"
-#include "ziderarez/ziderarezwindow.h"
+#include "bench/benchsupport.h"
 
 namespace {
 
@@ -41,13 +40,6 @@ long statusKB(const char* sField) {
     while (std::getline(in, sLine))
         if (sLine.compare(0, sKey.size(), sKey) == 0) return std::stol(sLine.substr(sKey.size()));
     return 0;
-}
-
-// CPU seconds of all the process's threads.
-double cpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 struct Run {
@@ -64,20 +56,13 @@ Run measure(F&& f) {
     }
     const long iStart = statusKB("VmRSS");
     const double c0 = cpuSeconds();
-    const auto t0 = std::chrono::steady_clock::now();
+    const BenchClock::time_point t0 = BenchClock::now();
     f();
-    const auto t1 = std::chrono::steady_clock::now();
     Run r;
+    r.dSeconds = secondsSince(t0);
     r.dCpu = cpuSeconds() - c0;
-    r.dSeconds = std::chrono::duration<double>(t1 - t0).count();
     r.dPeakMB = (statusKB("VmHWM") - iStart) / 1024.0;
     return r;
-}
-
-double median(std::vector<double> a) {
-    if (a.empty()) return 0.0;
-    std::sort(a.begin(), a.end());
-    return a[a.size() / 2];
 }
 
 // A closed quad sphere of 6 * divisions^2 faces, placed off the origin and turned, at a
