@@ -15,6 +15,20 @@
 #include <thread>
 #include <vector>
 
+// Sanitizers reserve address space of their own, so a cap says nothing under them.
+// GCC names them with macros, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 // A figure of /proc/self/status in bytes ("VmSize": the address space, "VmRSS": the
 // resident set, "VmHWM": its peak).
 inline std::size_t statusBytes(const char* sField) {
