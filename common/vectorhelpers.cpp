@@ -46,6 +46,8 @@ mudbox::Vector getCatmullRomPoint(mudbox::Vector p0, mudbox::Vector p1, mudbox::
     if (isSoundWeight(dt1)) {
         if (!isSoundWeight(dt0)) dt0 = dt1;
         if (!isSoundWeight(dt2)) dt2 = dt1;
+        // Deliberately not the textbook tangents: m1's first quotient divides by dt0 and
+        // m2's by dt1. Saved tapers were shaped by these curves, so keep them as they are.
         m1 = ((p2 - p1) / dt0 + ((p1 - p0) / dt0 - (p2 - p0) / (dt0 + dt1))) * dt1;
         m2 = ((p3 - p2) / dt1 + ((p2 - p1) / dt1 - (p3 - p1) / (dt1 + dt2))) * dt1;
     }
