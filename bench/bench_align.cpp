@@ -2,6 +2,8 @@
 // objects: `scaling` is time(4N) / time(N), about 4 while the work stays linear.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <mudbox/mudbox.h>
 
 #include "benchsupport.h"
@@ -11,6 +13,20 @@
 namespace {
 
 const int kObjects = 10000;
+
+// Seconds of one snap of every object to the origin and its undo.
+double timeOnce(const mudbox::Store<int>& aIds) {
+    mudbox::Store<int> aMove("unknown");
+    aMove.Reserve(aIds.ItemCount());
+    for (int i : aIds) aMove.Add(i);
+    mudbox::Kernel* pKernel = mudbox::TheKernel();
+    const BenchClock::time_point t0 = BenchClock::now();
+    runOperation<AlignedGeo>([&](AlignedGeo& op) { return op.alignToTarget(std::move(aMove), mudbox::Vector(), AlignXYZ); });
+    pKernel->Undo();
+    const double f = secondsSince(t0);
+    pKernel->ClearHistory();
+    return f;
+}
 
 // A fresh scene of iObjects geometries at distinct places; their ids to aIds.
 void fillScene(int iObjects, mudbox::Store<int>& aIds) {
@@ -25,17 +41,11 @@ void fillScene(int iObjects, mudbox::Store<int>& aIds) {
     }
 }
 
-// Seconds of one snap of every object to the origin and its undo.
+// Seconds of one snap of every object to the origin and its undo: the least of nine,
+// the one least disturbed by other work on the machine.
 double timeSnapAndUndo(const mudbox::Store<int>& aIds) {
-    mudbox::Store<int> aMove("unknown");
-    aMove.Reserve(aIds.ItemCount());
-    for (int i : aIds) aMove.Add(i);
-    mudbox::Kernel* pKernel = mudbox::TheKernel();
-    const BenchClock::time_point t0 = BenchClock::now();
-    runOperation<AlignedGeo>([&](AlignedGeo& op) { return op.alignToTarget(std::move(aMove), mudbox::Vector(), AlignXYZ); });
-    pKernel->Undo();
-    const double f = secondsSince(t0);
-    pKernel->ClearHistory();
+    double f = timeOnce(aIds);
+    for (int i = 1; i < 9; ++i) f = std::min(f, timeOnce(aIds));
     return f;
 }
 
