@@ -9,6 +9,13 @@
 // arguments, records them and ends with `return handToHost();`, or returns false after
 // an error box.
 //
+// An operation whose apply puts a geometry into the scene names it through
+// addedGeometry(). Such an operation never takes over a geometry it did not add: when
+// that geometry is already in the scene as it applies, the operation is inert (another
+// operation read from the same record, or the user, owns it). Its revert takes back
+// what its own apply did; one read back as applied reverts only while its geometry is
+// in the scene, and is inert otherwise.
+//
 // Reading a record: Serialize reads C's items, then judges them. When the stream
 // reports a failed read, a node reference named a node that no longer lives or one
 // that is no geometry, the state is not 0, 1 or 2, or isRecordSound() says no, the
@@ -36,16 +43,28 @@ public:
     // true.
     bool ExecuteAndInvert() override {
         C* pSelf = static_cast<C*>(this);
-        if (m_bInert) {
-            // a damaged record: leave the scene alone
-        } else if (state == 0 || state == 2) {
-            pSelf->doIt();
-            state = 1;
-        } else if (state == 1) {
-            pSelf->undoIt();
-            state = 2;
-        }
         mudbox::Kernel* pKernel = mudbox::TheKernel();
+        const mudbox::Geometry* pAdded = pSelf->addedGeometry();
+        const bool bAddedInScene = pAdded && pKernel->Scene()->Contains(pAdded);
+        if (m_bInert) {
+            // a damaged record, or one whose geometry belongs to someone else
+        } else if (state == 0 || state == 2) {
+            if (bAddedInScene) {
+                m_bInert = true;
+            } else {
+                pSelf->doIt();
+                state = 1;
+                m_bApplied = true;
+            }
+        } else if (state == 1) {
+            // Read back as applied, the record vouches only for a geometry that is there.
+            if (pAdded && !m_bApplied && !bAddedInScene) {
+                m_bInert = true;
+            } else {
+                pSelf->undoIt();
+                state = 2;
+            }
+        }
         pKernel->ViewPort()->Redraw(mudbox::ViewPort::rtNormal, 0.0f, 0.0f, 0.0f, 0.0f);
         pKernel->Interface()->RefreshUI();
         return true;
@@ -60,13 +79,15 @@ public:
         }
         const unsigned int iUnresolved = s.UnresolvedReferenceCount();
         m_bInert = false;
+        m_bApplied = false;  // an apply before this read was of another record
         pSelf->serializeRecord(s);
         if (s.IsFailed() || s.UnresolvedReferenceCount() != iUnresolved || state < 0 || state > 2 ||
             !pSelf->isRecordSound())
             m_bInert = true;
     }
 
-    // True after reading a damaged record.
+    // True after reading a damaged record, or after finding the geometry to add already
+    // in the scene (or the one to take back gone).
     bool isInert() const { return m_bInert; }
 
     const mudbox::ClassDesc* RuntimeClass() const override { return &C::s_cMyClass; }
@@ -79,6 +100,9 @@ public:
 protected:
     // Every record a class writes is sound unless the class says otherwise.
     bool isRecordSound() const { return true; }
+
+    // The geometry that apply puts into the scene; none unless the class says so.
+    mudbox::Geometry* addedGeometry() const { return nullptr; }
 
     // A geometry reference: a stored null reads back as null; a node that is no
     // geometry reads as null and makes the operation inert.
@@ -104,6 +128,8 @@ protected:
 
 private:
     bool m_bInert = false;
+    // Whether this object has applied since it was made or last read.
+    bool m_bApplied = false;
 };
 
 // Builds a new operation, lets `entry` record and hand it over, and releases it when

@@ -1,6 +1,7 @@
 // An operation that adds one new geometry to the scene: apply adds it, puts its pivot
 // at its world-space centre and makes it active; revert takes it out again (it stays
-// alive for a later apply) and gives the active role back. Record: the target as a
+// alive for a later apply) and gives the active role back. A target that is already in
+// the scene when it applies is not taken over (common/operationframe.h). Record: the target as a
 // node reference, then the state; a record without a target (or damaged, see
 // common/operationframe.h) is inert.
 #pragma once
@@ -31,6 +32,7 @@ public:
     }
     // addToScene never records a null target.
     bool isRecordSound() const { return target != nullptr; }
+    mudbox::Geometry* addedGeometry() const { return target; }
 
     void doIt() {
         if (!target) return;  // a record whose reference did not resolve

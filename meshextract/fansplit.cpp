@@ -25,33 +25,53 @@ std::uint32_t findRoot(std::vector<std::uint32_t>& aParent, std::uint32_t i) {
 
 }  // namespace
 
-bool hasRepeatedCorners(const mudbox::Store<FaceCornerInfo>& aFaces, unsigned int iSides) {
-    for (const FaceCornerInfo& f : aFaces)
-        for (unsigned int i = 0; i + 1 < iSides; ++i)
-            for (unsigned int j = i + 1; j < iSides; ++j)
-                if (f.corners[i] == f.corners[j]) return true;
-    return false;
+unsigned int getFaceSides(const FaceCornerInfo& cFace, unsigned int iSides) {
+    return iSides == 4 && cFace.corners[3] == cFace.corners[2] ? 3u : iSides;
+}
+
+void mergeRepeatedCorners(mudbox::Store<FaceCornerInfo>& aFaces, unsigned int iSides) {
+    std::size_t iKept = 0;
+    for (std::size_t f = 0; f < aFaces.ItemCount(); ++f) {
+        const FaceCornerInfo& cOld = aFaces[f];
+        FaceCornerInfo cNew;
+        cNew.corners[3] = -1;
+        unsigned int n = 0;
+        for (unsigned int c = 0; c < iSides; ++c) {
+            const std::int32_t v = cOld.corners[c];
+            if (std::find(cNew.corners, cNew.corners + n, v) == cNew.corners + n) cNew.corners[n++] = v;
+        }
+        if (n < 3) continue;  // no area of its own
+        if (n < iSides) cNew.corners[3] = cNew.corners[2];
+        aFaces[iKept++] = cNew;
+    }
+    aFaces.SetItemCount(iKept);
 }
 
 void splitVertexFans(mudbox::Store<FaceCornerInfo>& aFaces, unsigned int iSides, std::size_t iVertices,
                      mudbox::Store<std::int32_t>& aCopiedFrom) {
     aCopiedFrom.Clear();
-    const std::size_t iCorners = aFaces.ItemCount() * iSides;
+    const std::size_t iSlots = aFaces.ItemCount() * iSides;
 
     // The corners at each vertex, in face order: vertex u's are
     // aCorners[aStart[u] .. aStart[u + 1]). Corner k is corner k % iSides of face
-    // k / iSides; there are fewer than 2^31.
+    // k / iSides; there are fewer than 2^31. A triangle held as a quad has three.
     mudbox::Store<std::uint32_t> aStart("extract fan starts");
     aStart.SetItemCount(iVertices + 1);
-    for (const FaceCornerInfo& f : aFaces)
-        for (unsigned int c = 0; c < iSides; ++c) ++aStart[static_cast<std::size_t>(f.corners[c]) + 1];
+    std::size_t iCorners = 0;
+    for (const FaceCornerInfo& f : aFaces) {
+        const unsigned int iFaceSides = getFaceSides(f, iSides);
+        for (unsigned int c = 0; c < iFaceSides; ++c) ++aStart[static_cast<std::size_t>(f.corners[c]) + 1];
+        iCorners += iFaceSides;
+    }
     for (std::size_t u = 0; u < iVertices; ++u) aStart[u + 1] += aStart[u];
     mudbox::Store<std::uint32_t> aCorners("extract fan corners");
     aCorners.SetItemCount(iCorners);
     // Placed with aStart[u] as vertex u's cursor, which then stands at u + 1's start.
-    for (std::size_t k = 0; k < iCorners; ++k)
-        aCorners[aStart[static_cast<std::size_t>(aFaces[k / iSides].corners[k % iSides])]++] =
-            static_cast<std::uint32_t>(k);
+    for (std::size_t k = 0; k < iSlots; ++k) {
+        const FaceCornerInfo& f = aFaces[k / iSides];
+        if (k % iSides < getFaceSides(f, iSides))
+            aCorners[aStart[static_cast<std::size_t>(f.corners[k % iSides])]++] = static_cast<std::uint32_t>(k);
+    }
     for (std::size_t u = iVertices; u > 0; --u) aStart[u] = aStart[u - 1];
     aStart[0] = 0;
 
@@ -78,10 +98,10 @@ void splitVertexFans(mudbox::Store<FaceCornerInfo>& aFaces, unsigned int iSides,
             std::int32_t aNext[kFewCorners], aPrev[kFewCorners];
             for (std::size_t i = 0; i < d; ++i) {
                 const std::uint32_t k = aCorners[b + i];
-                const std::int32_t* c = aFaces[k / iSides].corners;
-                const unsigned int iCorner = k % iSides;
-                aNext[i] = c[(iCorner + 1) % iSides];
-                aPrev[i] = c[(iCorner + iSides - 1) % iSides];
+                const FaceCornerInfo& f = aFaces[k / iSides];
+                const unsigned int iCorner = k % iSides, n = getFaceSides(f, iSides);
+                aNext[i] = f.corners[(iCorner + 1) % n];
+                aPrev[i] = f.corners[(iCorner + n - 1) % n];
             }
             for (std::size_t i = 0; i < d; ++i) {
                 // Edge u-w with w = aNext[i]: i runs it outwards; look for the sides
@@ -103,11 +123,11 @@ void splitVertexFans(mudbox::Store<FaceCornerInfo>& aFaces, unsigned int iSides,
             aSides.clear();
             for (std::size_t i = 0; i < d; ++i) {
                 const std::uint32_t k = aCorners[b + i];
-                const std::int32_t* c = aFaces[k / iSides].corners;
-                const unsigned int iCorner = k % iSides;
+                const FaceCornerInfo& f = aFaces[k / iSides];
+                const unsigned int iCorner = k % iSides, n = getFaceSides(f, iSides);
                 const auto iLocal = static_cast<std::uint32_t>(i);
-                aSides.push_back(SideAtVertex{c[(iCorner + 1) % iSides], iLocal, true});
-                aSides.push_back(SideAtVertex{c[(iCorner + iSides - 1) % iSides], iLocal, false});
+                aSides.push_back(SideAtVertex{f.corners[(iCorner + 1) % n], iLocal, true});
+                aSides.push_back(SideAtVertex{f.corners[(iCorner + n - 1) % n], iLocal, false});
             }
             std::sort(aSides.begin(), aSides.end(),
                       [](const SideAtVertex& x, const SideAtVertex& y) { return x.other < y.other; });
@@ -137,5 +157,11 @@ void splitVertexFans(mudbox::Store<FaceCornerInfo>& aFaces, unsigned int iSides,
         }
     }
 
-    for (const Move& m : aMoves) aFaces[m.corner / iSides].corners[m.corner % iSides] = m.vertex;
+    for (const Move& m : aMoves) {
+        FaceCornerInfo& f = aFaces[m.corner / iSides];
+        const unsigned int iCorner = m.corner % iSides;
+        // The repeated corner of a triangle held as a quad moves with its first.
+        if (iSides == 4 && iCorner == 2 && f.corners[3] == f.corners[2]) f.corners[3] = m.vertex;
+        f.corners[iCorner] = m.vertex;
+    }
 }

@@ -9,8 +9,12 @@
 // fan of the first face (in face order) that uses it; the new vertices follow all
 // existing ones, ordered by the vertex they copy, then by the first face of their fan.
 //
-// Guarantees, for faces without repeated corners (see hasRepeatedCorners): afterwards
-// every edge is used by one face, or by two faces in opposite directions, and the faces
+// A quad whose last two corners are one vertex is a triangle held as a quad (the host's
+// form): it has three corners and three sides here, and its last corner keeps
+// following its third.
+//
+// Guarantees, for faces without other repeated corners (see mergeRepeatedCorners):
+// afterwards every edge is used by one face, or by two faces in opposite directions, and the faces
 // at each vertex form one fan: a consistently wound 2-manifold with border, whose
 // shell is closed. An edge used by three or more faces, or by two in the same
 // direction, is cut apart. Faces and vertices are left exactly as they were when no
@@ -25,8 +29,14 @@
 
 #include "common/facerecords.h"
 
-// True when some face uses one vertex at two of its corners.
-bool hasRepeatedCorners(const mudbox::Store<FaceCornerInfo>& aFaces, unsigned int iSides);
+// Merges the repeated corners of every face, in place: its distinct corners are kept in
+// the order they first come; a face left with fewer than three is removed; a quad left
+// with three becomes a triangle held as a quad, (a, b, c, c). Faces keep their order.
+void mergeRepeatedCorners(mudbox::Store<FaceCornerInfo>& aFaces, unsigned int iSides);
+
+// The corners of a face of a list of iSides-cornered faces: 3 for a triangle held as a
+// quad.
+unsigned int getFaceSides(const FaceCornerInfo& cFace, unsigned int iSides);
 
 // Renumbers the corners of aFaces in place and fills aCopiedFrom (emptied first) with
 // the vertex that each new vertex copies: new vertex iVertices + i copies

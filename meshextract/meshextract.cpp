@@ -24,7 +24,7 @@ namespace {
 
 const char* const kNoResultObject = "The extracted object could not be created.";
 const char* const kCornerOutside = "A selected face uses a vertex that its mesh does not have.";
-const char* const kRepeatedCorner = "A selected face uses the same vertex at more than one corner.";
+const char* const kNoArea = "The selected faces have no area to thicken.";
 const char* const kInvalidPosition = "The selected faces have vertices at invalid positions.";
 const char* const kShellOutOfRange = "The shell would reach beyond the coordinates a mesh can hold.";
 
@@ -79,6 +79,17 @@ std::unique_ptr<mudbox::Mesh> buildMesh(const MeshLists& cLists, bool bQuads) {
         bQuads ? mudbox::Topology::typeQuadric : mudbox::Topology::typeTriangular, cLists.positions, cLists.faces);
     if (!pMesh) showErrorBox(QString::fromLatin1(kNoResultObject));
     return pMesh;
+}
+
+// Whether some vertex has a normal to move along: faces that all lie on one point, or
+// cover each other back to back, give none, and their shell would be flat.
+bool hasThickness(const mudbox::Mesh& cSurface) {
+    const unsigned int iVertices = cSurface.VertexCount();
+    for (unsigned int i = 0; i < iVertices; ++i) {
+        const mudbox::PackedNormal n = cSurface.VertexPackedNormal(i);
+        if (n.x != 0 || n.y != 0 || n.z != 0) return true;
+    }
+    return false;
 }
 
 // The selection flags and selected faces of one geometry's current level.
@@ -165,8 +176,11 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
             return nullptr;
         }
         aPatches.clear();
-        if (hasRepeatedCorners(cSurface.faces, iSides)) {
-            showErrorBox(QString::fromLatin1(kRepeatedCorner));
+        // A quad with a repeated corner is the host's triangle; a face of fewer than
+        // three distinct corners has no area and is left out.
+        mergeRepeatedCorners(cSurface.faces, iSides);
+        if (cSurface.faces.IsEmpty()) {
+            showErrorBox(QString::fromLatin1(kNoArea));
             return nullptr;
         }
         // Faces that meet only at a vertex, or along an edge that more than two faces
@@ -192,7 +206,12 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
             cSurface.positions.Add(w);
         }
     }
-    return buildMesh(cSurface, bQuads);
+    std::unique_ptr<mudbox::Mesh> pSurface = buildMesh(cSurface, bQuads);
+    if (pSurface && !hasThickness(*pSurface)) {
+        showErrorBox(QString::fromLatin1(kNoArea));
+        return nullptr;
+    }
+    return pSurface;
 }
 
 std::unique_ptr<mudbox::Mesh> MeshExtract::thickenMesh(mudbox::Mesh* pMesh, float fThickness) {

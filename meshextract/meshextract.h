@@ -23,9 +23,12 @@ public:
     // The selected faces of every scene geometry, in scene order, as one new mesh in
     // world space (post-build updates done), or null after an error box. A vertex where
     // the faces meet in more than one fan is taken once per fan (meshextract/fansplit.h),
-    // so the mesh is a consistently wound surface with border. Refused with a box: a
-    // corner outside its mesh, a face with a repeated corner, a position that is not
-    // finite in world space, work too large for memory. Changes nothing in the scene.
+    // so the mesh is a consistently wound surface with border. A face's repeated
+    // corners are merged (a quad left with three is a triangle held as a quad); a face
+    // left with fewer than three is left out. Refused with a box: a corner outside its
+    // mesh, a position that is not finite in world space, faces without area to thicken
+    // (none left, or no vertex with a normal), work too large for memory. Changes
+    // nothing in the scene.
     static std::unique_ptr<mudbox::Mesh> duplicateSelectedFaces();
     // A new closed shell of the given thickness around the surface pMesh (whose
     // post-build updates have run), of the same face type, or null after an error box

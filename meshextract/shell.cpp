@@ -60,8 +60,9 @@ void addQuadWalls(const ShellSource& cSource, std::int32_t V, mudbox::Store<Face
     for (std::size_t f = 0; f < aFaces.ItemCount(); ++f) {
         const std::int32_t* c = aFaces[f].corners;
         for (unsigned int k = 0; k < 4; ++k) {
-            if (cSource.neighbours[4 * f + k] >= 0) continue;
             const std::int32_t x = c[k], y = c[(k + 1) % 4];
+            // A collapsed side (a triangle held as a quad) has no length to wall.
+            if (cSource.neighbours[4 * f + k] >= 0 || x == y) continue;
             aOut.Add(makeFace(y, x, x + V, y + V));
         }
     }

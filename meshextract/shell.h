@@ -12,7 +12,7 @@
 //   - the F faces unchanged, then the F faces shifted by V with the winding reversed
 //     from the first corner ((a, d, c, b) resp. (a, c, b));
 //   - walls, faces and sides in order: on a quad side x->y without a neighbour the quad
-//     (y, x, x+V, y+V); on a triangle edge x->y that no edge y->x of the surface runs
+//     (y, x, x+V, y+V), none on a collapsed side (x = y) of a triangle held as a quad; on a triangle edge x->y that no edge y->x of the surface runs
 //     back along, the triangles (y, x, y+V) and (x, x+V, y+V).
 // Every wall runs its edges against the faces it meets, so a surface whose faces are
 // consistently wound gives a closed, consistently wound shell. Linear time: the

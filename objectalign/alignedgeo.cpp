@@ -1,6 +1,8 @@
 #include "objectalign/alignedgeo.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "common/errorbox.h"
@@ -21,7 +23,20 @@ mudbox::Vector getAlignedPosition(const mudbox::Vector& vOld, const mudbox::Vect
 
 namespace {
 
-int nodeId(const mudbox::Geometry* pGeometry) { return static_cast<int>(pGeometry->ID()); }
+// The scene's geometries by node id, the first in scene order for an id that several
+// carry: built once per record, apply or revert, so the work grows with the scene and
+// the objects moved, not with their product.
+std::unordered_map<int, mudbox::Geometry*> getGeometriesById() {
+    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
+    const unsigned int n = pScene->GeometryCount();
+    std::unordered_map<int, mudbox::Geometry*> aById;
+    aById.reserve(n);
+    for (unsigned int j = 0; j < n; ++j) {
+        mudbox::Geometry* pGeometry = pScene->Geometry(j);
+        aById.emplace(static_cast<int>(pGeometry->ID()), pGeometry);
+    }
+    return aById;
+}
 
 }  // namespace
 
@@ -30,19 +45,17 @@ bool AlignedGeo::alignToTarget(mudbox::Store<int> aIds, mudbox::Vector vTarget, 
     alignType = eAxis;
 
     // Keep the two lists in step: an id whose object is not in the scene has no
-    // position to record, so it is dropped rather than left without one.
+    // position to record, so it is dropped rather than left without one; so is an id
+    // given again (its object is taken out of the look-up once recorded).
     mudbox::Store<int> aFound("unknown");
     mudbox::Store<mudbox::Vector> aPositions("unknown");
-    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-    const unsigned int n = pScene->GeometryCount();
+    std::unordered_map<int, mudbox::Geometry*> aById = getGeometriesById();
     for (int iId : geometryIds) {
-        for (unsigned int j = 0; j < n; ++j) {
-            mudbox::Geometry* pGeometry = pScene->Geometry(j);
-            if (nodeId(pGeometry) != iId) continue;
-            aFound.Add(iId);
-            aPositions.Add(pGeometry->Transformation()->Position());
-            break;
-        }
+        const auto it = aById.find(iId);
+        if (it == aById.end()) continue;
+        aFound.Add(iId);
+        aPositions.Add(it->second->Transformation()->Position());
+        aById.erase(it);
     }
     geometryIds = std::move(aFound);
     if (geometryIds.IsEmpty()) {
@@ -56,15 +69,12 @@ bool AlignedGeo::alignToTarget(mudbox::Store<int> aIds, mudbox::Vector vTarget, 
 
 template <class F>
 void AlignedGeo::placeRecorded(F fPosition) {
-    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-    const unsigned int n = pScene->GeometryCount();
+    const std::unordered_map<int, mudbox::Geometry*> aById = getGeometriesById();
     // Never read past the positions held, whatever the lists hold.
     const std::size_t iCount = std::min(geometryIds.ItemCount(), oldPositions.ItemCount());
     for (std::size_t i = 0; i < iCount; ++i) {
-        for (unsigned int j = 0; j < n; ++j) {
-            mudbox::Geometry* pGeometry = pScene->Geometry(j);
-            if (nodeId(pGeometry) == geometryIds[i]) pGeometry->Transformation()->SetPosition(fPosition(i));
-        }
+        const auto it = aById.find(geometryIds[i]);
+        if (it != aById.end()) it->second->Transformation()->SetPosition(fPosition(i));
     }
 }
 
@@ -87,9 +97,12 @@ void AlignedGeo::serializeRecord(mudbox::Stream& s) {
 
 bool AlignedGeo::isRecordSound() const {
     if (geometryIds.ItemCount() != oldPositions.ItemCount() || !isFiniteVector(targetPosition)) return false;
-    // 0 is the null reference: no node carries it.
+    // 0 is the null reference: no node carries it. An id given twice would have two
+    // positions to go back to.
+    std::unordered_set<int> aSeen;
+    aSeen.reserve(geometryIds.ItemCount());
     for (int iId : geometryIds)
-        if (iId == 0) return false;
+        if (iId == 0 || !aSeen.insert(iId).second) return false;
     for (const mudbox::Vector& v : oldPositions)
         if (!isFiniteVector(v)) return false;
     return true;

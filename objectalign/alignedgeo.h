@@ -11,8 +11,10 @@
 //
 // Guarantees: entry i of oldPositions belongs to entry i of geometryIds; apply and
 // revert never read a position beyond those recorded. A record read back with lists
-// of unequal lengths, a node id of 0, or a position or target that is not finite is
-// inert, as is one whose reading failed (common/operationframe.h).
+// of unequal lengths, a node id of 0, an id listed twice, or a position or target that
+// is not finite is inert, as is one whose reading failed (common/operationframe.h).
+// Recording, apply and revert each look the ids up in one table of the scene's
+// geometries, so their time grows with the scene plus the objects moved.
 #pragma once
 
 #include <cstdint>
@@ -36,10 +38,10 @@ public:
 
     // Takes over aIds, records the current position of each object and hands the
     // operation to the host, which applies it. An id that matches no scene geometry is
-    // dropped (with no position recorded for it); for an id that several geometries
-    // carry, the first in scene order gives the position. Returns false, after the
-    // error box "A selected geometry must be provided.", when no id is left; nothing
-    // runs then.
+    // dropped (with no position recorded for it), and so is an id given again; for an
+    // id that several geometries carry, the first in scene order is the one moved.
+    // Returns false, after the error box "A selected geometry must be provided.", when
+    // no id is left; nothing runs then.
     bool alignToTarget(mudbox::Store<int> aIds, mudbox::Vector vTarget, AlignType eAxis);
 
     void serializeRecord(mudbox::Stream& s);
@@ -49,7 +51,7 @@ public:
     void undoIt();
 
 private:
-    // Gives every scene geometry carrying recorded id i the position fPosition(i).
+    // Gives the scene geometry carrying recorded id i the position fPosition(i).
     template <class F>
     void placeRecorded(F fPosition);
 };

@@ -36,6 +36,7 @@ public:
     mudbox::Vector sourceBCenter;
 
     static mudbox::ClassDesc s_cMyClass;
+    mudbox::Geometry* addedGeometry() const { return target; }
 
     // Records the arguments and hands the operation to the host, which applies it.
     // Returns false, after an error box, for a null target or a null first source;

@@ -16,6 +16,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <mudbox/builders.h>
@@ -454,15 +455,35 @@ TEST_F(Extract, OperationWithoutGeometryShowsItsMessage) {
 namespace {
 
 // A closed, consistently wound 2-manifold: every directed edge once, run back by
-// exactly one other face, and the faces at each vertex one single ring.
+// exactly one other face (the host's neighbour across it), and the faces at each
+// vertex one single ring. A quad's collapsed side (a triangle held as a quad) is no
+// edge.
 bool isClosedManifold(const mudbox::Mesh& m) {
-    if (!mb::IsClosedAndConsistent(m)) return false;
     const unsigned int s = m.SidesPerFace();
+    auto key = [](unsigned int a, unsigned int b) { return (static_cast<unsigned long long>(a) << 32) | b; };
+    std::unordered_map<unsigned long long, std::vector<unsigned int>> aRunBy;  // directed edge -> faces
     std::vector<std::vector<std::pair<unsigned int, unsigned int>>> aAround(m.VertexCount());  // (prev, next)
-    for (unsigned int f = 0; f < m.FaceCount(); ++f)
+    std::vector<std::vector<unsigned int>> aPolygons(m.FaceCount());
+    for (unsigned int f = 0; f < m.FaceCount(); ++f) {
         for (unsigned int c = 0; c < s; ++c)
-            aAround[m.FaceVertexIndex(f, c)].emplace_back(m.FaceVertexIndex(f, (c + s - 1) % s),
-                                                          m.FaceVertexIndex(f, (c + 1) % s));
+            if (m.FaceVertexIndex(f, c) != m.FaceVertexIndex(f, (c + 1) % s)) aPolygons[f].push_back(m.FaceVertexIndex(f, c));
+        const std::vector<unsigned int>& p = aPolygons[f];
+        if (p.size() < 3) return false;
+        for (std::size_t c = 0; c < p.size(); ++c) {
+            aRunBy[key(p[c], p[(c + 1) % p.size()])].push_back(f);
+            aAround[p[c]].emplace_back(p[(c + p.size() - 1) % p.size()], p[(c + 1) % p.size()]);
+        }
+    }
+    for (unsigned int f = 0; f < m.FaceCount(); ++f)
+        for (unsigned int k = 0; k < s; ++k) {
+            const unsigned int a = m.FaceVertexIndex(f, k), b = m.FaceVertexIndex(f, (k + 1) % s);
+            if (a == b) continue;
+            if (aRunBy[key(a, b)].size() != 1) return false;
+            const std::vector<unsigned int>& aBack = aRunBy[key(b, a)];
+            if (aBack.size() != 1) return false;
+            const int n = s == 4 ? m.QuadAdjacency(f, k) : m.TriangleAdjacency(f, k);
+            if (n != static_cast<int>(aBack[0])) return false;
+        }
     for (const auto& aCorners : aAround) {
         if (aCorners.empty()) continue;
         // Walk the ring: the face after a corner is the one whose side comes back from
@@ -519,12 +540,6 @@ TEST_F(Extract, BadFacesOrPositionsShowOneBoxAndChangeNothing) {
         {"corner at the vertex count", mb::Faces::Triangles,
          [](mudbox::Geometry& g) { g.CurrentLevel()->SetFaceVertexIndex(1, 1, g.CurrentLevel()->VertexCount()); },
          sOutside},
-        {"repeated corner", mb::Faces::Quads,
-         [](mudbox::Geometry& g) {
-             mudbox::Mesh& m = *g.CurrentLevel();
-             m.SetFaceVertexIndex(1, 3, m.FaceVertexIndex(1, 1));
-         },
-         "A selected face uses the same vertex at more than one corner."},
         {"NaN vertex", mb::Faces::Quads,
          [=](mudbox::Geometry& g) {
              mudbox::Mesh& m = *g.CurrentLevel();
@@ -642,7 +657,6 @@ TEST_F(Extract, EdgesOfMoreThanTwoFacesOrRunTheSameWayAreCutApart) {
         {"three faces on one edge", mb::Faces::Quads, {{0, 3, 2, 1}, {0, 1, 7, 6}, {1, 0, 8, 9}}},
         {"neighbour wound the other way", mb::Faces::Quads, {{0, 3, 2, 1}, {0, 3, 4, 5}}},
         {"face twice", mb::Faces::Quads, {{0, 3, 2, 1}, {0, 3, 2, 1}, {0, 5, 4, 3}}},
-        {"face and its back", mb::Faces::Quads, {{0, 3, 2, 1}, {0, 1, 2, 3}}},
         {"triangle fin", mb::Faces::Triangles, {{0, 3, 1}, {3, 2, 1}, {0, 1, 6}, {1, 0, 9}}},
         {"triangles wound against each other", mb::Faces::Triangles, {{0, 3, 1}, {3, 1, 2}}},
         {"bow tie of triangles", mb::Faces::Triangles, {{0, 3, 2}, {0, 8, 9}}},
@@ -754,5 +768,94 @@ TEST_F(Extract, RandomFaceSoupsGiveClosedManifoldShells) {
             EXPECT_TRUE(isClosedManifold(*pShell));
             EXPECT_TRUE(messages().isEmpty());
         }
+    }
+}
+
+// Faces whose shell would be flat: all on one point, back to back, scaled to nothing,
+// or with fewer than three distinct corners each. One box; nothing made, nothing to undo.
+TEST_F(Extract, SelectionsWithoutAreaShowOneBoxAndChangeNothing) {
+    const std::vector<mudbox::Vector> aTriangle = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    struct Case {
+        const char* sName;
+        std::function<mudbox::Geometry*()> fMake;
+    };
+    auto grid = [](mb::Faces eFaces) { return mb::AddGeometry(mb::GridMesh(4, 4, 4, 3, eFaces), "Grid"); };
+    const Case aCases[] = {
+        {"grid on one point",
+         [&] {
+             mudbox::Geometry* g = grid(mb::Faces::Triangles);
+             for (unsigned int i = 0; i < g->CurrentLevel()->VertexCount(); ++i)
+                 g->CurrentLevel()->SetVertexPosition(i, {1, 2, 3});
+             return g;
+         }},
+        {"grid scaled to nothing",
+         [&] {
+             mudbox::Geometry* g = grid(mb::Faces::Quads);
+             g->Transformation()->SetScale({0, 0, 0});
+             return g;
+         }},
+        {"pillow of two triangles",
+         [&] { return mb::AddGeometry(mb::MeshFromLists(aTriangle, {{0, 1, 2}, {0, 2, 1}}, mb::Faces::Triangles), "P"); }},
+        {"pillow of two quads",
+         [&] {
+             return mb::AddGeometry(
+                 mb::MeshFromLists({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 3, 2, 1}, {0, 1, 2, 3}},
+                                   mb::Faces::Quads),
+                 "P");
+         }},
+        {"every face two corners",
+         [&] {
+             return mb::AddGeometry(mb::MeshFromLists(aTriangle, {{0, 1, 1, 0}, {2, 2, 2, 1}}, mb::Faces::Quads), "D");
+         }},
+        {"every triangle a repeated corner",
+         [&] { return mb::AddGeometry(mb::MeshFromLists(aTriangle, {{0, 1, 1}, {2, 2, 0}}, mb::Faces::Triangles), "D"); }},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        kernel()->Reset();
+        mudbox::Geometry* g = c.fMake();
+        mb::SelectFaces(*g->CurrentLevel(), [](unsigned int) { return true; });
+        const unsigned int iNext = nextNodeId();
+        press();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("The selected faces have no area to thicken.")});
+        EXPECT_EQ(scene()->GeometryCount(), 1u);
+        EXPECT_EQ(kernel()->UndoCount(), 0);
+        EXPECT_TRUE(nodesSince(iNext).empty());
+    }
+}
+
+// A quad with one corner repeated is the host's triangle: it is extracted as one, and
+// the shell stays closed. A face left with two corners is left out.
+TEST_F(Extract, RepeatedCornersAreMerged) {
+    struct Case {
+        const char* sName;
+        mb::Faces eFaces;
+        unsigned int iFace;
+        std::vector<unsigned int> aCorners;
+        unsigned int iSurfaceFaces;
+    };
+    // 3 x 3 grids: 16 vertices; quads (9 faces) or triangles (18).
+    const Case aCases[] = {
+        {"quad (4, 7, 5, 5)", mb::Faces::Quads, 4, {4, 7, 5, 5}, 9},
+        {"quad repeated apart", mb::Faces::Quads, 4, {5, 9, 5, 10}, 9},
+        {"quad of two corners", mb::Faces::Quads, 4, {5, 9, 5, 9}, 8},
+        {"triangle (3, 4, 4)", mb::Faces::Triangles, 7, {3, 4, 4}, 17},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        kernel()->Reset();
+        mudbox::Geometry* g = mb::AddGeometry(mb::GridMesh(3, 3, 3, 3, c.eFaces), "Grid");
+        mudbox::Mesh& m = *g->CurrentLevel();
+        for (unsigned int k = 0; k < c.aCorners.size(); ++k) m.SetFaceVertexIndex(c.iFace, k, c.aCorners[k]);
+        m.RecalculateAdjacency();
+        mb::SelectFaces(m, [](unsigned int) { return true; });
+        std::unique_ptr<mudbox::Mesh> pSurface = surface();
+        ASSERT_TRUE(pSurface);
+        EXPECT_EQ(pSurface->FaceCount(), c.iSurfaceFaces);
+        press(0.1);
+        ASSERT_NE(result(), nullptr);
+        EXPECT_TRUE(isClosedManifold(*result()->CurrentLevel()));
+        EXPECT_GT(mb::SignedVolume(*result()->CurrentLevel()), 0.0);
+        EXPECT_TRUE(messages().isEmpty());
     }
 }

@@ -186,23 +186,51 @@ TEST(FaceMap, CornerOutsideItsPatchIsRefused) {
     }
 }
 
-TEST(FanSplit, RepeatedCornersAreFound) {
+TEST(FanSplit, RepeatedCornersAreMerged) {
     const struct {
         FaceCornerInfo cFace;
         unsigned int iSides;
-        bool bRepeated;
+        std::vector<int> aMerged;  // empty: left out
     } aCases[] = {
-        {face(0, 1, 2, 3), 4, false}, {face(0, 1, 1, 3), 4, true}, {face(0, 1, 2, 0), 4, true},
-        {face(0, 1, 0, 3), 4, true},  {face(0, 1, 2), 3, false},   {face(0, 2, 2), 3, true},
+        {face(0, 1, 2, 3), 4, {0, 1, 2, 3}}, {face(0, 1, 1, 3), 4, {0, 1, 3, 3}}, {face(0, 1, 2, 0), 4, {0, 1, 2, 2}},
+        {face(0, 1, 0, 3), 4, {0, 1, 3, 3}}, {face(4, 4, 4, 3), 4, {}},           {face(0, 1, 2), 3, {0, 1, 2}},
+        {face(0, 2, 2), 3, {}},
         // a triangle's fourth corner is not one of its corners
-        {face(0, 1, 2, 0), 3, false},
+        {face(0, 1, 2, 0), 3, {0, 1, 2}},
     };
     for (const auto& c : aCases) {
         mudbox::Store<FaceCornerInfo> aFaces;
         aFaces.Add(face(5, 6, 7, 8));
         aFaces.Add(c.cFace);
-        EXPECT_EQ(hasRepeatedCorners(aFaces, c.iSides), c.bRepeated) << facesOf(aFaces, c.iSides)[1][1];
+        aFaces.Add(face(9, 10, 11, 12));
+        mergeRepeatedCorners(aFaces, c.iSides);
+        const auto aAfter = facesOf(aFaces, c.iSides);
+        SCOPED_TRACE(testing::PrintToString(aAfter));
+        ASSERT_EQ(aAfter.size(), c.aMerged.empty() ? 2u : 3u);
+        EXPECT_EQ(aAfter.front()[0], 5);
+        EXPECT_EQ(aAfter.back()[0], 9);
+        if (!c.aMerged.empty()) {
+            EXPECT_EQ(aAfter[1], c.aMerged);
+        }
     }
+}
+
+// Triangles held as quads meet their neighbours on their three sides; their repeated
+// corner follows the third when a fan is split off.
+TEST(FanSplit, TrianglesHeldAsQuadsSplitLikeTriangles) {
+    // Two triangles held as quads that share the edge 0-2, and a third that meets them at 0 only.
+    mudbox::Store<FaceCornerInfo> aFaces;
+    aFaces.Add(face(0, 1, 2, 2));
+    aFaces.Add(face(0, 2, 3, 3));
+    aFaces.Add(face(4, 5, 0, 0));
+    mudbox::Store<std::int32_t> aCopiedFrom;
+    splitVertexFans(aFaces, 4, 6, aCopiedFrom);
+    ASSERT_EQ(aCopiedFrom.ItemCount(), 1u);
+    EXPECT_EQ(aCopiedFrom[0], 0);
+    const auto aAfter = facesOf(aFaces, 4);
+    EXPECT_EQ(aAfter[0], (std::vector<int>{0, 1, 2, 2}));
+    EXPECT_EQ(aAfter[1], (std::vector<int>{0, 2, 3, 3}));
+    EXPECT_EQ(aAfter[2], (std::vector<int>{4, 5, 6, 6}));
 }
 
 TEST(FanSplit, SurfacesWithOneFanPerVertexStayAsTheyAre) {

@@ -105,6 +105,20 @@ TEST_F(AlignedGeoTest, IdsOfObjectsOutsideTheSceneAreDroppedWhenRecording) {
     EXPECT_EQ(position(b), Vector(4, 5, 6));
 }
 
+// An id given again is recorded once: undo has one position to go back to.
+TEST_F(AlignedGeoTest, IdGivenTwiceIsRecordedOnce) {
+    mudbox::Geometry* a = addObject("A", Vector(1, 2, 3));
+    mudbox::Geometry* b = addObject("B", Vector(4, 5, 6));
+    ASSERT_TRUE(snap(idList({idOf(a), idOf(b), idOf(a)}), Vector(7, 8, 9), AlignX));
+    ASSERT_EQ(pOp->geometryIds.ItemCount(), 2u);
+    EXPECT_EQ(pOp->geometryIds[1], idOf(b));
+    ASSERT_EQ(pOp->oldPositions.ItemCount(), 2u);
+    EXPECT_EQ(position(a), Vector(7, 2, 3));
+    ASSERT_TRUE(kernel()->Undo());
+    EXPECT_EQ(position(a), Vector(1, 2, 3));
+    EXPECT_EQ(position(b), Vector(4, 5, 6));
+}
+
 TEST_F(AlignedGeoTest, NoIdInTheSceneShowsErrorAndRunsNothing) {
     mudbox::Geometry* gone = addObject("Gone", Vector(1, 2, 3));
     scene()->RemoveGeometry(gone);
@@ -211,6 +225,8 @@ TEST_F(AlignedGeoTest, DamagedRecordsMoveNothing) {
         aDamaged.push_back({"no position for two ids", record({idOf(a), idOf(b)}, {}, iState)});
         aDamaged.push_back({"two positions for one id", record({idOf(a)}, {Vector(-1, -2, -3), Vector()}, iState)});
         aDamaged.push_back({"the null id", record({0, idOf(b)}, {Vector(-1, -2, -3), Vector()}, iState)});
+        aDamaged.push_back({"one id twice", record({idOf(a), idOf(b), idOf(a)},
+                                                   {Vector(-1, -2, -3), Vector(), Vector(4e6f, 0, 0)}, iState)});
         aDamaged.push_back({"id count huge", withValueAt(aGood, 0, std::uint32_t(0xFFFFFFFFu))});
         aDamaged.push_back({"position count beyond", withValueAt(aGood, 12, std::uint32_t(4))});
     }
