@@ -38,16 +38,16 @@ void readControlPoints(const mudbox::MudboxCurve& cCurve, mudbox::Store<mudbox::
 }
 
 // Bytes a sweep holds at its peak: the control points and their raw copy, the sweep
-// points and ring tangents, the vertex and face lists, and the host mesh built from
-// them with the scratch of its two post-build updates. The host's share is rounded up
-// from what its quad mesh keeps per vertex (position, flag, packed normal) and per face
-// (corners, flag, neighbours), with room for that scratch; the whole comes out about a
-// quarter above the peak measured on long tubes.
+// points with their ring tangents and directions, the vertex and face lists, and the
+// host mesh built from them with the scratch of its two post-build updates. The
+// host's share is rounded up from what its quad mesh keeps per vertex (position, flag,
+// packed normal) and per face (corners, flag, neighbours), with room for that scratch;
+// the whole comes out about a quarter above the peak measured on long tubes.
 std::uint64_t getSweepBytes(std::uint64_t iControl, std::uint64_t iPoints, const TubeSize& cSize) {
     const std::uint64_t kHostBytesPerVertex = 24;
     const std::uint64_t kHostBytesPerFace = 48;
     return iControl * (2 * sizeof(mudbox::Vector) + sizeof(SweepPoint)) +
-           iPoints * (sizeof(SweepPoint) + sizeof(mudbox::Vector)) +
+           iPoints * (sizeof(SweepPoint) + 2 * sizeof(mudbox::Vector)) +
            cSize.vertices * (sizeof(mudbox::Vector) + kHostBytesPerVertex) +
            cSize.faces * (sizeof(FaceCornerInfo) + kHostBytesPerFace);
 }

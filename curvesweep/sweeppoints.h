@@ -11,7 +11,8 @@
 struct SweepPoint {
     mudbox::Vector position;
     // The surface normal carried here; interpolated and projected normals keep their
-    // length (the tube scales its radius by this vector).
+    // length (the tube takes the ring's direction from it and scales its surface
+    // offset by it).
     mudbox::Vector normal;
     float radius;
     // Length along the curve from the first sweep point.

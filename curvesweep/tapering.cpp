@@ -5,6 +5,13 @@
 
 #include "common/vectorhelpers.h"
 
+namespace {
+
+// The floor of the smoothed factor, as a fraction of the smallest stop factor.
+const float kFloorFraction = 0.01f;
+
+}  // namespace
+
 QVector<TaperStop> getTaperStopList(double dFirstFactor, const TaperRow (&aRows)[9], double dLastFactor) {
     QVector<TaperStop> aStops;
     aStops.append(TaperStop{0.0f, static_cast<float>(dFirstFactor)});
@@ -32,16 +39,12 @@ void setTaperedRadii(mudbox::Store<SweepPoint>& aPoints, const QVector<TaperStop
         return;
     }
 
-    // The spline may swing past the stops' factors between close stops; it is held to
-    // half the smallest factor and half the factors' spread above the largest, so that
-    // no ring turns inside out or grows out of all proportion.
-    float fLowest = aStops[0].factor, fHighest = aStops[0].factor;
-    for (const TaperStop& s : aStops) {
-        fLowest = std::min(fLowest, s.factor);
-        fHighest = std::max(fHighest, s.factor);
-    }
-    const float fFloor = fLowest > 0.0f ? 0.5f * fLowest : fLowest;
-    const float fCeiling = fHighest + 0.5f * (fHighest - fLowest);
+    // Where the spline dips to nothing between stops of very unequal spans, a ring
+    // would pinch shut or turn inside out: only there is it held at a floor far below
+    // any factor. Every other value is the spline's own.
+    float fLowest = aStops[0].factor;
+    for (const TaperStop& s : aStops) fLowest = std::min(fLowest, s.factor);
+    const float fFloor = fLowest > 0.0f ? kFloorFraction * fLowest : fLowest;
 
     // Each point takes its factor from the pair of stops whose range holds its distance
     // (a point on a stop from the pair that ends there); the last pair also takes any
@@ -67,8 +70,12 @@ void setTaperedRadii(mudbox::Store<SweepPoint>& aPoints, const QVector<TaperStop
             p2 = mudbox::Vector(x2, s2.factor, 0.0f);
             p3 = mudbox::Vector(s3.position * fLength, s3.factor, 0.0f);
         }
-        const float u = x2 > x1 ? (d - x1) / (x2 - x1) : 1.0f;  // stops a length underflows to one place
-        const float f = bSmooth ? getCatmullRomPoint(p0, p1, p2, p3, 0.5f, u).y : u * (p2.y - p1.y) + p1.y;
-        cPoint.radius = std::clamp(f, fFloor, fCeiling) * fRadius;
+        // Inside its pair's range the spline stays within what its stops give, so it
+        // needs no bound above; only distances out of order would leave the range.
+        // (Stops that a length underflows to one place take the second stop.)
+        const float u = x2 > x1 ? std::clamp((d - x1) / (x2 - x1), 0.0f, 1.0f) : 1.0f;
+        float f = bSmooth ? getCatmullRomPoint(p0, p1, p2, p3, 0.5f, u).y : u * (p2.y - p1.y) + p1.y;
+        if (f <= fFloor) f = fFloor;
+        cPoint.radius = f * fRadius;
     }
 }

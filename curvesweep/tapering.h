@@ -29,9 +29,10 @@ QVector<TaperStop> getTaperStopList(double dFirstFactor, const TaperRow (&aRows)
 // the two stops whose range holds the distance, or along a centripetal Catmull-Rom
 // curve (alpha 0.5) through them and their neighbours when bSmooth. The points run
 // along the curve with distances that never decrease; the stops come from
-// getTaperStopList. Every point gets a radius. The factor is held between half the
-// smallest stop factor and the largest plus half the factors' spread (only the spline
-// can reach either), so positive factors give positive radii. A list whose last distance is not positive has no
-// length to place the stops on: every radius there is fRadius times the first factor.
+// getTaperStopList. Every point gets a radius: the line's or the spline's own value,
+// except where the spline falls to a hundredth of the smallest stop factor or below,
+// where it is held at that floor, so positive factors give positive radii. A list
+// whose last distance is not positive has no length to place the stops on: every
+// radius there is fRadius times the first factor.
 void setTaperedRadii(mudbox::Store<SweepPoint>& aPoints, const QVector<TaperStop>& aStops, float fRadius,
                      bool bSmooth);

@@ -1,6 +1,7 @@
 #include "curvesweep/tubebuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "common/vectorhelpers.h"
@@ -35,6 +36,76 @@ Store<Vector> getRingTangents(const Store<SweepPoint>& aPoints) {
     for (std::size_t k = n - 1; k-- > 0;)
         if (isZeroVector(aTangents[k])) aTangents[k] = aTangents[k + 1];
     return aTangents;
+}
+
+// v scaled to unit length, or zero for a zero or non-finite v. Scaled down by its
+// largest coordinate first, so that a normal near the float limits keeps its direction.
+Vector getUnit(const Vector& v) {
+    const float fLargest = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    if (!(fLargest > 0.0f) || !std::isfinite(fLargest)) return Vector();
+    const Vector w = v * (1.0f / fLargest);
+    return w * (1.0f / w.Length());
+}
+
+// A normal that leans this little off the tangent (the sine of the angle) runs along
+// it: its part across the tangent is too small to tell a direction from.
+const float kAlongTangent = 1e-3f;
+
+// The unit direction of n across the unit tangent t, or zero where n runs along t.
+Vector getAcross(const Vector& n, const Vector& t) {
+    const Vector u = getUnit(n);
+    const Vector a = u - t * getDotProduct(u, t);
+    return a.Length() > kAlongTangent ? getUnit(a) : Vector();
+}
+
+// The unit direction e across tFrom carried to tTo along the curve (parallel transport):
+// turned about their common perpendicular by the angle between them.
+Vector getCarried(const Vector& e, const Vector& tFrom, const Vector& tTo) {
+    const Vector vAxis = getCrossProduct(tFrom, tTo);
+    const float fSine = vAxis.Length();
+    Vector v = e;
+    // Without a common perpendicular the tangents are one line, across which e stands.
+    if (fSine > 0.0f)
+        v = getRodriguezRotation(e, vAxis * (1.0f / fSine), std::atan2(fSine, getDotProduct(tFrom, tTo)));
+    const Vector a = getAcross(v, tTo);
+    return isZeroVector(a) ? e : a;
+}
+
+// Any unit direction across the unit tangent t (along the axis farthest from it).
+Vector getAnyAcross(const Vector& t) {
+    const float ax = std::fabs(t.x), ay = std::fabs(t.y), az = std::fabs(t.z);
+    Vector vAxis(0, 0, 1);
+    if (ax <= ay && ax <= az)
+        vAxis = Vector(1, 0, 0);
+    else if (ay <= az)
+        vAxis = Vector(0, 1, 0);
+    return getUnit(vAxis - t * getDotProduct(vAxis, t));
+}
+
+// One unit direction per ring, across its tangent, from which the ring's radius
+// vector starts: its point's normal without the part along the tangent. A ring whose
+// normal runs along its tangent takes the direction of the ring before it carried
+// along the curve (the first rings: of the first ring after them that has one); where
+// no normal crosses the curve, the first ring takes any direction across it.
+Store<Vector> getRingDirections(const Store<SweepPoint>& aPoints, const Store<Vector>& aTangents) {
+    const std::size_t n = aPoints.ItemCount();
+    Store<Vector> aDirections("Vector");
+    aDirections.SetItemCount(n);
+    std::size_t iFirst = n;
+    for (std::size_t k = 0; k < n; ++k) {
+        aDirections[k] = getAcross(aPoints[k].normal, aTangents[k]);
+        if (iFirst == n && !isZeroVector(aDirections[k])) iFirst = k;
+    }
+    if (iFirst == n) {
+        iFirst = 0;
+        aDirections[0] = getAnyAcross(aTangents[0]);
+    }
+    for (std::size_t k = iFirst; k-- > 0;)
+        aDirections[k] = getCarried(aDirections[k + 1], aTangents[k + 1], aTangents[k]);
+    for (std::size_t k = iFirst + 1; k < n; ++k)
+        if (isZeroVector(aDirections[k]))
+            aDirections[k] = getCarried(aDirections[k - 1], aTangents[k - 1], aTangents[k]);
+    return aDirections;
 }
 
 // Closes the ring that starts at iFirst with a flat cap of iLevels levels: each inner
@@ -114,10 +185,11 @@ bool getTubeMesh(const Store<SweepPoint>& aPoints, bool bClosed, const TubeSetti
     aFaces.Reserve(aFaces.ItemCount() + static_cast<std::size_t>(cSize.faces));
 
     const Store<Vector> aTangents = getRingTangents(aPoints);
+    const Store<Vector> aDirections = getRingDirections(aPoints, aTangents);
     for (int k = 0; k < n; ++k) {
         const SweepPoint& pt = aPoints[k];
         const Vector& t = aTangents[k];
-        Vector r = pt.normal * pt.radius;
+        Vector r = aDirections[k] * pt.radius;
         if (cSettings.rotationDegrees != 0) r = getRodriguezRotation(r, t, fRotationAngle);
         const Vector o = pt.normal * fOffset;
         aVertices.Add(pt.position + r + o);

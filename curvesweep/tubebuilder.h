@@ -38,10 +38,16 @@ bool isTubeIndexable(const TubeSize& cSize);
 // seen from outside) to the two lists, which are expected empty. Ring k's vertex s has
 // index k * S + s; the cap vertices follow the rings, start cap first.
 //
-// Each point's position, normal (as stored; the radius vector is normal * radius) and
-// radius are used; its distance is not. An odd side count is lowered to an even one
-// (quads cannot close a cap around an odd ring). Where two points share one place, the
-// ring takes the direction of the nearest chord that has a length.
+// Each point's position, normal and radius are used; its distance is not. Every ring
+// lies across its tangent (the chord to the next point; the last point's, the chord
+// before it) at the point's radius: it starts from the normal's direction across the
+// tangent, whatever the normal's length or lean. Where the normal runs along the
+// tangent, the ring takes the direction of its neighbour carried along the curve, and
+// where no normal crosses the curve, any direction across it. The surface offset
+// moves a ring along the normal as stored (offset * normal). An odd side count is
+// lowered to an even one (quads cannot close a cap around an odd ring). Where two
+// points share one place, the ring takes the direction of the nearest chord that has
+// a length.
 //
 // The tube is closed and consistently wound. Its volume is positive, except where the
 // points turn back by more than a right angle from one ring to the next while the

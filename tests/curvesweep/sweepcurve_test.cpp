@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -247,6 +248,17 @@ bool allFinite(const mudbox::Mesh& m) {
     return true;
 }
 
+// Where the points turn back by more than a right angle from one ring to the next
+// while the radius more than doubles, the band between the rings twists through the curve, and
+// the tube's volume can come out negative though each ring is sound.
+bool turnsBackWhileGrowing(const mudbox::Store<SweepPoint>& a) {
+    for (std::size_t k = 1; k + 1 < a.ItemCount(); ++k) {
+        const Vector vIn = a[k].position - a[k - 1].position, vOut = a[k + 1].position - a[k].position;
+        if (getDotProduct(vIn, vOut) < 0.0f && a[k + 1].radius > 2.0f * a[k - 1].radius) return true;
+    }
+    return false;
+}
+
 QList<Vector> circle(float fRadius, int n) {
     QList<Vector> l;
     for (int i = 0; i < n; ++i) {
@@ -257,6 +269,62 @@ QList<Vector> circle(float fRadius, int n) {
 }
 
 }  // namespace
+
+TEST_F(SweepCurve, RingsStandAcrossTheCurveAtTheirFullRadiusWhereverTheNormalsLean) {
+    // Normals that lean against the curve: round a sphere (every chord leans 30 degrees
+    // off its normals), from the floor up a wall (the corner's normal runs along the
+    // next chord), and a curve that runs along its own normals.
+    QList<Vector> aRound, aRoundNormals;
+    for (int i = 0; i < 6; ++i) {
+        const float a = static_cast<float>(i) * 1.0471976f;
+        const Vector u(std::cos(a), 0, std::sin(a));
+        aRound << u * 10.0f;
+        aRoundNormals << u;
+    }
+    struct Case {
+        const char* sWhat;
+        QList<Vector> aPoints, aNormals;
+    };
+    const Case aCases[] = {
+        {"round a sphere", aRound, aRoundNormals},
+        {"floor up a wall",
+         {Vector(0, 0, 0), Vector(10, 0, 0), Vector(10, 10, 0), Vector(10, 20, 0)},
+         {kUp, kUp, Vector(-1, 0, 0), Vector(-1, 0, 0)}},
+        {"along its normals", line(Vector(), Vector(0, 30, 0), 4), repeat(kUp, 4)},
+    };
+    for (const Case& c : aCases) {
+        for (int iDistribution : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.sWhat << (iDistribution ? ", curve points" : ", even"));
+            kernel()->Reset();
+            mudbox::MudboxCurve* pCurve = builders::AddMeshCurve(c.aPoints, c.aNormals, false);
+            child<QComboBox>("cbo_div_dist_type")->setCurrentIndex(iDistribution);
+            child<QDoubleSpinBox>("dspin_radius")->setValue(2.0);
+            press();
+            mudbox::Geometry* g = result();
+            ASSERT_NE(g, nullptr);
+            const mudbox::Mesh& m = *g->CurrentLevel();
+            const mudbox::Store<SweepPoint> aPoints = w->getSweepPoints(pCurve);
+            const int n = static_cast<int>(aPoints.ItemCount());
+            ASSERT_EQ(ringCount(m, 8, 2, false), n);
+            // The worst ring: off the radius, and along the chord to the next point (the
+            // last ring: from the one before).
+            float fOffRadius = 0.0f, fAlong = 0.0f;
+            for (int k = 0; k < n; ++k) {
+                const RingSpread r = ringSpread(m, 8, k);
+                fOffRadius = std::max({fOffRadius, std::fabs(r.fLeast - 2.0f), std::fabs(r.fMost - 2.0f)});
+                const int a = k + 1 < n ? k : k - 1;
+                const Vector t = (aPoints[a + 1].position - aPoints[a].position).Normalized();
+                for (int s = 0; s < 8; ++s)
+                    fAlong = std::max(
+                        fAlong, std::fabs(getDotProduct(m.VertexPosition(k * 8 + s) - aPoints[k].position, t)));
+            }
+            EXPECT_LT(fOffRadius, 1e-3f);
+            EXPECT_LT(fAlong, 1e-3f);
+            EXPECT_TRUE(builders::IsClosedAndConsistent(m));
+            EXPECT_GT(builders::SignedVolume(m), 0.0);
+        }
+    }
+}
 
 TEST_F(SweepCurve, EveryRingGetsItsRadiusUpToTheCurvesEnd) {
     // The last control point repeats, or a closed curve ends where it starts: the walk's
@@ -347,6 +415,7 @@ TEST_F(SweepCurve, CurvesThatCannotMakeASoundTubeShowOneBoxAndChangeNothing) {
         bool bClosed;
         int iDistribution;
         QString sMessage;
+        double dOffset = 0.0;
     };
     const QList<Vector> aLine = line(Vector(), Vector(40, 0, 0), 3);
     const Case aCases[] = {
@@ -362,7 +431,8 @@ TEST_F(SweepCurve, CurvesThatCannotMakeASoundTubeShowOneBoxAndChangeNothing) {
         {"length beyond floats, even", {Vector(-3e38f, 0, 0), Vector(3e38f, 0, 0)}, repeat(kUp, 2), false, 0, kLarge},
         {"length beyond floats, curve points", {Vector(-3e38f, 0, 0), Vector(3e38f, 0, 0)}, repeat(kUp, 2), false, 1,
          kLarge},
-        {"rings beyond floats", aLine, repeat(Vector(0, 1e38f, 0), 3), false, 1, kLarge},
+        // A normal's length scales the surface offset (the rings' radius only takes its direction).
+        {"rings beyond floats", aLine, repeat(Vector(0, 1e38f, 0), 3), false, 1, kLarge, 10.0},
         {"centre beyond floats", {Vector(3e38f, 0, 0), Vector(3e38f, 0, 50)}, repeat(kUp, 2), false, 0, kLarge},
         // A closed curve on one line runs out and back: no loop to go round.
         {"closed, two points", {Vector(), Vector(30, 0, 0)}, repeat(kUp, 2), true, 0, kShort},
@@ -376,6 +446,7 @@ TEST_F(SweepCurve, CurvesThatCannotMakeASoundTubeShowOneBoxAndChangeNothing) {
         builders::AddGeometry(builders::BoxMesh(Vector(1, 1, 1), 1, builders::Faces::Quads), QStringLiteral("Box"));
         builders::AddMeshCurve(c.aPoints, c.aNormals, c.bClosed);
         child<QComboBox>("cbo_div_dist_type")->setCurrentIndex(c.iDistribution);
+        child<QDoubleSpinBox>("dspin_surface_offset")->setValue(c.dOffset);
         const SceneState before = SceneState::now();
         const unsigned int iCurves = scene()->CurveCount();
         press();
@@ -415,21 +486,32 @@ TEST_F(SweepCurve, WorkBeyondTheMemoryIsRefusedBeforeItStarts) {
     EXPECT_EXIT(press(1e12f, 8), ::testing::ExitedWithCode(0), "scene-unchanged early");
 }
 
-TEST_F(SweepCurve, RandomCurvesGiveClosedOutwardTubesWithEveryRingOpen) {
-    // Hand-drawn-like curves on a plane (normal up) and on a sphere (normal outward):
-    // open ones as random polygons and random walks, many crossing themselves, closed
-    // ones round wobbly loops; some with repeated points, some closed where they
-    // started; random form values.
+TEST_F(SweepCurve, RandomCurvesGiveClosedOutwardTubesWithEveryRingAtItsRadius) {
+    // Hand-drawn-like curves on a plane (normal up), on a sphere (normal outward) and
+    // over a crease from a floor up a wall: open ones as random polygons and random
+    // walks, many crossing themselves, closed ones round wobbly loops; some with
+    // repeated points, some closed where they started; random form values. Coarse
+    // steps over the sphere and every chord over the crease lean against the normals.
     std::mt19937 rng(20261214);
     auto uniform = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
     auto pick = [&rng](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
-    for (int iCase = 0; iCase < 300; ++iCase) {
+    enum Surface { Plane, Sphere, Crease };
+    // The floor y = 0 for s < 0 (normal up) folded at x = 0 into the wall (normal -x),
+    // s the distance from the crease; a point on the crease takes either normal.
+    auto fold = [&pick](float s, float z, QList<Vector>& aPoints, QList<Vector>& aNormals) {
+        const bool bWall = s > 0.0f || (s == 0.0f && pick(0, 1) == 1);
+        aPoints << (bWall ? Vector(0, s, z) : Vector(s, 0, z));
+        aNormals << (bWall ? Vector(-1, 0, 0) : kUp);
+    };
+    for (int iCase = 0; iCase < 400; ++iCase) {
         SCOPED_TRACE(iCase);
         kernel()->Reset();
         const bool bClosed = pick(0, 1) == 1;
-        const bool bSphere = pick(0, 1) == 1;
+        const Surface eSurface = static_cast<Surface>(pick(0, 2));
+        const bool bCoarse = pick(0, 1) == 1;
         const float fSize = std::pow(10.0f, uniform(0.0f, 2.5f));
         const int iPoints = pick(bClosed ? 3 : 2, 12);
+        const float fCrease = uniform(-0.5f, 0.5f) * fSize;
         QList<Vector> aPoints, aNormals;
         Vector vOnSphere(0, 1, 0), vHeading(1, 0, 0);
         for (int i = 0; i < iPoints; ++i) {
@@ -442,36 +524,46 @@ TEST_F(SweepCurve, RandomCurvesGiveClosedOutwardTubesWithEveryRingOpen) {
             // Closed curves go round a wobbly loop, so that the closing chord is a step too.
             const float fTurn =
                 6.2831853f * (static_cast<float>(i) + uniform(-0.3f, 0.3f)) / static_cast<float>(iPoints);
-            if (bSphere && bClosed) {
-                const float fLatitude = uniform(0.85f, 1.15f);
+            if (eSurface == Sphere && bClosed) {
+                const float fLatitude = bCoarse ? uniform(0.2f, 1.3f) : uniform(0.85f, 1.15f);
                 vOnSphere = Vector(std::cos(fLatitude) * std::cos(fTurn), std::sin(fLatitude),
                                    std::cos(fLatitude) * std::sin(fTurn));
                 aPoints << vOnSphere * fSize;
                 aNormals << vOnSphere;
-            } else if (bClosed) {
-                const float fFrom = uniform(0.3f, 1.0f) * fSize;
-                aPoints << Vector(fFrom * std::cos(fTurn), 0.0f, fFrom * std::sin(fTurn));
-                aNormals << kUp;
-            } else if (bSphere) {
-                // Steps of up to 40 degrees, turning as they go.
+            } else if (eSurface == Sphere) {
+                // Steps of up to 40 degrees (coarse: 90), turning as they go.
                 vHeading = getRodriguezRotation(vHeading, vOnSphere, uniform(-1.5f, 1.5f));
                 const Vector vAxis = getCrossProduct(vOnSphere, vHeading).Normalized();
-                vOnSphere = getRodriguezRotation(vOnSphere, vAxis, uniform(0.05f, 0.7f)).Normalized();
+                vOnSphere = getRodriguezRotation(vOnSphere, vAxis, uniform(0.05f, bCoarse ? 1.6f : 0.7f)).Normalized();
                 vHeading = getCrossProduct(vAxis, vOnSphere).Normalized();
                 aPoints << vOnSphere * fSize;
                 aNormals << vOnSphere;
             } else {
-                aPoints << Vector(uniform(-fSize, fSize), 0.0f, uniform(-fSize, fSize));
-                aNormals << kUp;
+                float x, z;
+                if (bClosed) {
+                    const float fFrom = uniform(0.3f, 1.0f) * fSize;
+                    x = fFrom * std::cos(fTurn);
+                    z = fFrom * std::sin(fTurn);
+                } else {
+                    x = uniform(-fSize, fSize);
+                    z = uniform(-fSize, fSize);
+                }
+                if (eSurface == Plane) {
+                    aPoints << Vector(x, 0.0f, z);
+                    aNormals << kUp;
+                } else {
+                    fold(pick(0, 5) == 0 ? 0.0f : x + fCrease, z, aPoints, aNormals);
+                }
             }
         }
         if (bClosed && pick(0, 3) == 0) {
             aPoints << aPoints.first();
             aNormals << aNormals.first();
         }
-        builders::AddMeshCurve(aPoints, aNormals, bClosed);
+        mudbox::MudboxCurve* pCurve = builders::AddMeshCurve(aPoints, aNormals, bClosed);
 
-        const int iSides = 2 * pick(2, 8), iDivisions = pick(1, 4);
+        // The form holds at least two cap divisions.
+        const int iSides = 2 * pick(2, 8), iDivisions = pick(2, 4);
         child<QComboBox>("cbo_div_dist_type")->setCurrentIndex(pick(0, 2) == 0 ? 1 : 0);
         child<QSlider>("sldr_div_density")->setValue(pick(1, 100));
         child<QDoubleSpinBox>("dspin_radius")->setValue(0.01 * fSize * uniform(0.5f, 3.0f));
@@ -485,14 +577,12 @@ TEST_F(SweepCurve, RandomCurvesGiveClosedOutwardTubesWithEveryRingOpen) {
         auto* pLast = child<QDoubleSpinBox>("dspin_taper_stops_stop_last_factor");
         pFirst->setValue(pick(0, 1) ? uniform(0.1f, 3.0f) : 1.0);
         pLast->setValue(pick(0, 1) ? uniform(0.1f, 3.0f) : 1.0);
-        double dLeast = std::min(pFirst->value(), pLast->value());
         for (int k = 1; k <= 9; ++k) {
             auto* pOn = child<QCheckBox>(QStringLiteral("chk_taper_stops_stop_%1_on").arg(k));
-            auto* pFactor = child<QDoubleSpinBox>(QStringLiteral("dspin_taper_stops_stop_%1_factor").arg(k));
             pOn->setChecked(pick(0, 2) == 0);
             child<QSpinBox>(QStringLiteral("spin_taper_stops_stop_%1_position").arg(k))->setValue(pick(1, 100));
-            pFactor->setValue(uniform(0.1f, 3.0f));
-            if (pOn->isChecked()) dLeast = std::min(dLeast, pFactor->value());
+            child<QDoubleSpinBox>(QStringLiteral("dspin_taper_stops_stop_%1_factor").arg(k))
+                ->setValue(uniform(0.1f, 3.0f));
         }
         press();
         mudbox::Geometry* g = result();
@@ -500,12 +590,21 @@ TEST_F(SweepCurve, RandomCurvesGiveClosedOutwardTubesWithEveryRingOpen) {
         const mudbox::Mesh& m = *g->CurrentLevel();
         ASSERT_TRUE(allFinite(m));
         EXPECT_TRUE(builders::IsClosedAndConsistent(m));
-        EXPECT_GT(builders::SignedVolume(m), 0.0);
-        // The spline keeps at least half the smallest factor, and the normals stand well
-        // across the curve: no ring comes near a point.
+        // Every ring stands at the radius the form and the taper ask for at its point.
+        mudbox::Store<SweepPoint> aAsked = w->getSweepPoints(pCurve);
+        w->taperSweepPoints(aAsked);
+        if (!turnsBackWhileGrowing(aAsked)) {
+            EXPECT_GT(builders::SignedVolume(m), 0.0);
+        }
         const int n = ringCount(m, iSides, iDivisions, bClosed);
-        for (int k = 0; k < n; ++k)
-            ASSERT_GT(ringSpread(m, iSides, k).fLeast, 0.1 * dLeast * dRadius) << "ring " << k << " of " << n;
+        ASSERT_EQ(n, static_cast<int>(aAsked.ItemCount()));
+        float fWorst = 0.0f;
+        for (int k = 0; k < n; ++k) {
+            ASSERT_GT(aAsked[k].radius, 0.0f) << "ring " << k;
+            const RingSpread r = ringSpread(m, iSides, k);
+            fWorst = std::max({fWorst, std::fabs(r.fLeast - aAsked[k].radius), std::fabs(r.fMost - aAsked[k].radius)});
+        }
+        EXPECT_LT(fWorst, 1e-3f);
     }
 }
 

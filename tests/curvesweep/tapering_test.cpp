@@ -1,7 +1,9 @@
 // Taper stops from the stop table, and the radius of each sweep point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "common/vectorhelpers.h"
 #include "curvesweep/tapering.h"
@@ -122,7 +124,7 @@ TEST(Tapering, EachPointTakesThePairWhoseRangeHoldsIt) {
     EXPECT_FLOAT_EQ(a[3].radius, 2.0f);
 }
 
-TEST(Tapering, CloseStopsKeepEveryRadiusPositiveAndInProportion) {
+TEST(Tapering, CloseStopsKeepEveryRadiusPositive) {
     // Nine stops a percent apart, their factors swinging between 0.1 and 10, and few
     // points: no pair may reach past its range to the next point.
     Rows r;
@@ -134,9 +136,11 @@ TEST(Tapering, CloseStopsKeepEveryRadiusPositiveAndInProportion) {
             auto a = pointsAlong(1000.0f, iPoints);
             setTaperedRadii(a, aStops, 10.0f, bSmooth);
             for (const SweepPoint& p : a) {
-                // Linear stays between the factors; the spline within half their spread.
-                EXPECT_GE(p.radius, bSmooth ? 0.5f : 1.0f - 1e-4f) << p.distance;
-                EXPECT_LE(p.radius, bSmooth ? 100.0f + 0.5f * 99.0f : 100.0f + 1e-3f) << p.distance;
+                // Linear stays between the factors; the spline above the floor.
+                EXPECT_GE(p.radius, bSmooth ? 0.01f : 1.0f - 1e-4f) << p.distance;
+                if (!bSmooth) {
+                    EXPECT_LE(p.radius, 100.0f + 1e-3f) << p.distance;
+                }
             }
             // Beyond the last close stop the line runs from 10 at 9 % to 10 at the end.
             if (!bSmooth) {
@@ -150,17 +154,84 @@ TEST(Tapering, CloseStopsKeepEveryRadiusPositiveAndInProportion) {
     }
 }
 
-TEST(Tapering, TheSplineIsHeldNearTheStopsFactors) {
-    // Factors 10, 5 and 0.1 at 0, 1 % and 100 %: after the short first span the spline
-    // leaves 5 so steeply that it falls to about -6 on its way to 0.1; it is held at
-    // half the smallest factor.
-    auto a = pointsAlong(1000.0f, 101);
-    setTaperedRadii(a, getTaperStopList(10.0, Rows().on(1, 1, 5.0).a, 0.1), 1.0f, true);
+namespace {
+
+// The factor the spline asks for at distance d of a curve fLength long: the pair of
+// stops whose range holds d (the first that ends at or beyond it), with the outer
+// stops mirrored about the ends.
+float splineFactor(const QVector<TaperStop>& s, float fLength, float d) {
+    const int iPairs = s.size() - 1;
+    int i = 0;
+    while (i + 1 < iPairs && d > s[i + 1].position * fLength) ++i;
+    const TaperStop s0 = i == 0 ? TaperStop{s[0].position - s[1].position, s[0].factor} : s[i - 1];
+    const TaperStop s3 = i + 1 == iPairs ? TaperStop{(s[i + 1].position - s[i].position) + 1.0f, s[i + 1].factor}
+                                         : s[i + 2];
+    auto at = [fLength](const TaperStop& t) { return mudbox::Vector(t.position * fLength, t.factor, 0.0f); };
+    const float x1 = s[i].position * fLength, x2 = s[i + 1].position * fLength;
+    return getCatmullRomPoint(at(s0), at(s[i]), at(s[i + 1]), at(s3), 0.5f, (d - x1) / (x2 - x1)).y;
+}
+
+}  // namespace
+
+TEST(Tapering, TheSplineStandsWhereverItStaysAboveTheFloor) {
+    // A sound taper that dips low between a wide first factor and two close stops:
+    // the spline reaches 0.107 near a tenth of the length and keeps every value.
+    auto a = pointsAlong(400.0f, 401);
+    const QVector<TaperStop> aStops = getTaperStopList(6.67, Rows().on(1, 12, 1.17).on(2, 57, 1.72).a, 8.42);
+    setTaperedRadii(a, aStops, 1.0f, true);
     float fLeast = a[0].radius;
+    int iAltered = 0;
+    for (const SweepPoint& p : a) {
+        fLeast = std::min(fLeast, p.radius);
+        if (p.radius != splineFactor(aStops, 400.0f, p.distance)) ++iAltered;
+    }
+    EXPECT_EQ(iAltered, 0);
+    EXPECT_NEAR(fLeast, 0.107f, 5e-4f);
+
+    // Factors 10, 5 and 0.1 at 0, 1 % and 100 %: after the short first span the spline
+    // leaves 5 so steeply that it falls to about -6 on its way to 0.1; it is held at a
+    // hundredth of the smallest factor, and rises again where the spline does.
+    a = pointsAlong(1000.0f, 101);
+    const QVector<TaperStop> aSteep = getTaperStopList(10.0, Rows().on(1, 1, 5.0).a, 0.1);
+    setTaperedRadii(a, aSteep, 1.0f, true);
+    fLeast = a[0].radius;
     for (const SweepPoint& p : a) fLeast = std::min(fLeast, p.radius);
-    EXPECT_EQ(fLeast, 0.05f);
+    EXPECT_EQ(fLeast, 0.001f);
     EXPECT_EQ(a[0].radius, 10.0f);
     EXPECT_NEAR(a[100].radius, 0.1f, 1e-4f);
+}
+
+TEST(Tapering, RandomStopTablesKeepTheSplineAboveTheFloorAndNeverReachZero) {
+    std::mt19937 rng(16021);
+    auto uniform = [&rng](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto pick = [&rng](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+    int iHeld = 0;
+    for (int iCase = 0; iCase < 2000; ++iCase) {
+        SCOPED_TRACE(iCase);
+        Rows r;
+        for (int k = 1; k <= 9; ++k)
+            if (pick(0, 2) == 0) r.on(k, pick(1, 100), uniform(0.1, pick(0, 3) ? 10.0 : 100.0));
+        const QVector<TaperStop> aStops = getTaperStopList(uniform(0.1, 10.0), r.a, uniform(0.1, 10.0));
+        float fLowest = aStops[0].factor;
+        for (const TaperStop& s : aStops) fLowest = std::min(fLowest, s.factor);
+        const float fFloor = 0.01f * fLowest;
+        const float fLength = static_cast<float>(pick(1, 1000));
+        const float fRadius = static_cast<float>(uniform(0.1, 10.0));
+        auto a = pointsAlong(fLength, pick(2, 400));
+        setTaperedRadii(a, aStops, fRadius, true);
+        for (const SweepPoint& p : a) {
+            const float f = splineFactor(aStops, fLength, p.distance);
+            if (f > fFloor) {
+                ASSERT_EQ(p.radius, f * fRadius) << p.distance;
+            } else {
+                ++iHeld;
+                ASSERT_EQ(p.radius, fFloor * fRadius) << p.distance;
+            }
+            ASSERT_GT(p.radius, 0.0f) << p.distance;
+        }
+    }
+    // The tables reach the floor now and then, so both sides were tried.
+    EXPECT_GT(iHeld, 0);
 }
 
 TEST(Tapering, ACurveWithoutLengthGetsTheFirstFactorNotNaN) {

@@ -218,3 +218,34 @@ TEST(TubeBuilder, CountsBeyondThirtyTwoBitCornersAreToldBeforehand) {
     EXPECT_EQ(getTubeSize(0, false, c8).vertices, getTubeSize(2, false, c8).vertices);
 }
 
+
+TEST(TubeBuilder, ANormalAlongTheCurveTakesTheNeighbouringRingsDirectionCarriedAlong) {
+    // Start vertex of every ring, radius 2: from the floor up a wall the corner's normal
+    // (+y) runs along the next chord, so the corner takes the floor ring's +y turned
+    // with the curve, -x; the first ring's normal runs along its chord, so it takes the
+    // next ring's; a curve along its own normals takes one direction across it.
+    struct Case {
+        const char* sWhat;
+        std::vector<Vector> aAt, aNormals, aStarts;
+    };
+    const Vector x(1, 0, 0), y(0, 1, 0);
+    const Case aCases[] = {
+        {"floor up a wall", {Vector(0, 0, 0), Vector(10, 0, 0), Vector(10, 10, 0), Vector(10, 20, 0)},
+         {y, y, x * -1.0f, x * -1.0f}, {y, x * -1.0f, x * -1.0f, x * -1.0f}},
+        {"first normal along its chord", {Vector(0, 0, 0), Vector(10, 0, 0), Vector(20, 0, 0)}, {x, y, y}, {y, y, y}},
+        {"along its normals", {Vector(0, 0, 0), Vector(0, 10, 0), Vector(0, 20, 0)}, {y, y, y}, {x, x, x}},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.sWhat);
+        Store<SweepPoint> a;
+        for (std::size_t k = 0; k < c.aAt.size(); ++k) a.Add(point(c.aAt[k], c.aNormals[k], 2.0f, float(k)));
+        const Tube t = build(a, false, 8, 2);
+        for (std::size_t k = 0; k < c.aAt.size(); ++k) {
+            const Vector r = t.v[k * 8] - c.aAt[k];
+            EXPECT_NEAR((r - c.aStarts[k] * 2.0f).Length(), 0.0f, 1e-5f) << "ring " << k;
+        }
+        auto pMesh = toMesh(t);
+        EXPECT_TRUE(mudbox::builders::IsClosedAndConsistent(*pMesh));
+        EXPECT_GT(mudbox::builders::SignedVolume(*pMesh), 0.0);
+    }
+}
