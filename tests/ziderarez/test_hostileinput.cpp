@@ -231,6 +231,13 @@ TEST_F(HostileInputTest, ObjectsWithoutFacesAreTheEmptySet) {
             EXPECT_NEAR(worldVolume(*pResult), fVolume, 0.05 * fVolume);
             EXPECT_NEAR(meanOf(worldPoints(*pResult)).x, 1.0f, 0.05f);
             EXPECT_EQ(kernel()->UndoCount(), 1);
+            // Undo brings both objects back where they were.
+            ASSERT_TRUE(kernel()->Undo());
+            EXPECT_EQ(scene()->GeometryCount(), 2u);
+            for (int i = 0; i < before.aGeometries.size(); ++i) {
+                EXPECT_TRUE(scene()->Contains(before.aGeometries[i]));
+                EXPECT_EQ(before.aGeometries[i]->Transformation()->Position(), before.aPositions[i]);
+            }
         }
     }
 }
