@@ -1,7 +1,8 @@
 // ZaroDuv through the window: refusals in order (curves without area or with points
-// that are not finite among them), cuts with each mirror choice, splits, empty results,
-// curves reaching far beyond the object cutting as their whole solid would (and
-// cheaply), and no temporary geometry left behind on any path.
+// that are not finite among them, cameras that cannot shape a solid), cuts with each
+// mirror choice, splits, empty results, curves reaching far beyond the object cutting
+// as their whole solid would (and cheaply), perspective solids kept in front of the eye,
+// and no temporary geometry left behind on any path.
 
 #include <openvdb/tools/Composite.h>
 
