@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/hostmesh.h"
+#include "ziderarez/cuttingview.h"
 #include "ziderarez/triangulate.h"
 #include "ziderarez/ziderarezwindow.h"
 
@@ -64,26 +65,9 @@ mudbox::Mesh* ZideRarez::curveToMesh(QList<mudbox::Vector> aPoints, const mudbox
 mudbox::Mesh* ZideRarez::polygonToMesh(const std::vector<std::array<double, 2>>& aPoints,
                                        const std::vector<std::uint32_t>& aTriangles,
                                        const std::vector<std::uint32_t>& aWalls, const mudbox::Geometry& cTarget) {
-    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-    const mudbox::Camera& cCamera = *pScene->ActiveCamera();
-    const mudbox::Vector d = cCamera.Forward();
-
-    mudbox::AxisAlignedBoundingBox cBox;
-    if (const mudbox::Mesh* pLevel = cTarget.CurrentLevel())
-        cBox = pLevel->BoundingBox().Transform(cTarget.Transformation()->ForwardMatrix());
-    // A target without vertices has no box; its centre is then taken at the origin
-    // (E = 0) rather than from infinite corners.
-    mudbox::Vector vCenter, vSize;
-    if (!cBox.IsEmpty()) {
-        vCenter = (cBox.m_vStart + cBox.m_vEnd) * 0.5f;
-        vSize = cBox.m_vEnd - cBox.m_vStart;
-    }
-    float fExtent = vSize.x;
-    if (vSize.y > fExtent) fExtent = vSize.y;
-    if (vSize.z > fExtent) fExtent = vSize.z;
-
-    const float fDepth1 = cCamera.Project(vCenter + d * fExtent).z;
-    const float fDepth2 = cCamera.Project(vCenter - d * fExtent).z;
+    const mudbox::Camera& cCamera = *mudbox::TheKernel()->Scene()->ActiveCamera();
+    float fDepth1 = 0.0f, fDepth2 = 0.0f;
+    if (!getSolidDepths(cCamera, cTarget, fDepth1, fDepth2)) return nullptr;
 
     const int n = static_cast<int>(aPoints.size());
     mudbox::Store<mudbox::Vector> aPositions("cutting solid positions");

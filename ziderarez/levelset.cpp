@@ -33,6 +33,9 @@ openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
             return nullptr;
     }
 
+    // OpenVDB gives its own transform to a grid made of nothing.
+    if (iFaceCount == 0) return emptyLevelSet(cTransform);
+
     const mudbox::Matrix m = cGeometry.Transformation()->ForwardMatrix();
     std::vector<openvdb::Vec3s> aPoints(iVertexCount);
     for (unsigned int i = 0; i < iVertexCount; ++i) aPoints[i] = getWorldPoint(pMesh->VertexPosition(i), m);
@@ -52,6 +55,14 @@ openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
                                        pMesh->FaceVertexIndex(f, 2));
     return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, aPoints, aTriangles,
                                                               kLevelSetHalfWidth);
+}
+
+openvdb::FloatGrid::Ptr ZideRarez::emptyLevelSet(const openvdb::math::Transform& cTransform) {
+    openvdb::FloatGrid::Ptr pGrid =
+        openvdb::FloatGrid::create(kLevelSetHalfWidth * static_cast<float>(cTransform.voxelSize()[0]));
+    pGrid->setTransform(cTransform.copy());
+    pGrid->setGridClass(openvdb::GRID_LEVEL_SET);
+    return pGrid;
 }
 
 mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid) {

@@ -45,7 +45,6 @@ const double kInfinity = std::numeric_limits<double>::infinity();
 // which takes well under a millisecond, rather than waking every worker for it.
 const unsigned int kGrain = 65536u;
 
-QString noFacesMessage() { return QStringLiteral("The object has no faces."); }
 QString cornerMessage() { return QStringLiteral("The object has faces with corners outside its mesh."); }
 QString nonFiniteMessage() { return QStringLiteral("The object has vertices at non-finite positions."); }
 QString rangeMessage() { return QStringLiteral("The object is too large or too far from the origin for this density."); }
@@ -210,10 +209,8 @@ QString getLevelSetWorkFault(std::initializer_list<const mudbox::Geometry*> aSou
     for (const mudbox::Geometry* pGeometry : aGeometries) {
         aSurveys.push_back(getLevelSetSurvey(*pGeometry));
         const LevelSetSurvey& s = aSurveys.back();
-        if (s.iFaces == 0) {
-            if (pGeometry != pTool) return noFacesMessage();
-            continue;  // nothing to check; it adds nothing to the work
-        }
+        // An object without faces is the empty set: each command carries on with it.
+        if (s.iFaces == 0) continue;  // nothing to check; it adds nothing to the work
         if (!s.sFault.isEmpty()) return s.sFault;
         if (!isInIndexRange(s.vMin, s.vMax, dVoxelSize)) return rangeMessage();
     }

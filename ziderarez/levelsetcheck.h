@@ -67,8 +67,9 @@ std::uint64_t getLevelSetWorkBytes(const std::vector<const LevelSetSurvey*>& aIn
 // The error text for a command's level-set work at dVoxelSize, or empty when it can
 // run: pTool (ZaroDuv's cutter or a mirror image, or null) converted first, then the
 // source objects in order, then iResults results meshed. Checked in that order, each
-// geometry in turn: a source without faces, the survey's fault, the index range; last
-// the memory (getAvailableMemory) for all of the work. A tool may be empty.
+// geometry in turn: the survey's fault, the index range; last the memory
+// (getAvailableMemory) for all of the work. A geometry without faces passes: it
+// converts to the empty level set.
 QString getLevelSetWorkFault(std::initializer_list<const mudbox::Geometry*> aSources, double dVoxelSize,
                              int iResults = 1, const mudbox::Geometry* pTool = nullptr);
 

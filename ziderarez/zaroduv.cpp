@@ -15,6 +15,7 @@
 #include "common/vectorhelpers.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/activeobject.h"
+#include "ziderarez/cuttingview.h"
 #include "ziderarez/levelsetcheck.h"
 #include "ziderarez/levelsetcsg.h"
 #include "ziderarez/polygonclip.h"
@@ -30,14 +31,6 @@ namespace {
 // no voxel the result depends on sees the cut edges.
 const double kReachVoxels = 12.0;
 
-// World box of the geometry's current level; empty without one.
-mudbox::AxisAlignedBoundingBox worldBox(const mudbox::Geometry& cGeometry) {
-    mudbox::AxisAlignedBoundingBox cBox;
-    if (const mudbox::Mesh* pLevel = cGeometry.CurrentLevel())
-        cBox = pLevel->BoundingBox().Transform(cGeometry.Transformation()->ForwardMatrix());
-    return cBox;
-}
-
 // The rectangle of view-curve coordinates (view x times the width factor, view y)
 // through which the cutter, or any of its images, can reach the target's world box
 // grown by dMargin: it bounds the view of that box and of its mirror images. False when
@@ -45,7 +38,7 @@ mudbox::AxisAlignedBoundingBox worldBox(const mudbox::Geometry& cGeometry) {
 // not finite): the cutter is then used whole.
 bool getTargetReach(const mudbox::Geometry& cTarget, const mudbox::Camera& cCamera, mudbox::Vector vCenter,
                     const std::vector<MirrorDirection>& aDirections, double dMargin, ClipRectangle& cReach) {
-    const mudbox::AxisAlignedBoundingBox cBox = worldBox(cTarget);
+    const mudbox::AxisAlignedBoundingBox cBox = getWorldBox(cTarget);
     if (cBox.IsEmpty()) return false;
     const float fMargin = static_cast<float>(dMargin);
     const mudbox::Vector vLow = cBox.m_vStart - mudbox::Vector(fMargin, fMargin, fMargin);
@@ -97,7 +90,7 @@ bool isAreaEnclosed(const std::vector<std::array<double, 2>>& aRing, const std::
 
 // Centre of the world box of the geometry's current level; the origin without one.
 mudbox::Vector worldBoxCenter(const mudbox::Geometry& cGeometry) {
-    const mudbox::AxisAlignedBoundingBox cBox = worldBox(cGeometry);
+    const mudbox::AxisAlignedBoundingBox cBox = getWorldBox(cGeometry);
     if (cBox.IsEmpty()) return mudbox::Vector();
     return (cBox.m_vStart + cBox.m_vEnd) * 0.5f;
 }
@@ -136,9 +129,13 @@ void ZideRarez::doZaroDuv() {
     // is checked again with the target still to come.
     const int iResults = bSplit ? 2 : 1;
     if (refuseLevelSetWork({pTarget}, dVoxelSize, iResults)) return;
+    const mudbox::Camera& cCamera = *pScene->ActiveCamera();
+    if (!isViewUsable(cCamera)) {
+        showErrorBox(QStringLiteral("The current view cannot shape a cutting solid."));
+        return;
+    }
     const QString sName = resultName(*pTarget, QStringLiteral("-zaroduv"));
 
-    const mudbox::Camera& cCamera = *pScene->ActiveCamera();
     const mudbox::Vector vCenter = worldBoxCenter(*pTarget);
     std::vector<MirrorDirection> aDirections;
     if (sMirror == QLatin1String("X") || sMirror == QLatin1String("XY")) aDirections.push_back(MirrorX);
@@ -191,11 +188,7 @@ void ZideRarez::doZaroDuv() {
     // No temporary geometry is in the scene from here on.
 
     openvdb::FloatGrid::Ptr pTargetGrid = geoToGrid(*pTarget, *pTransform);
-    if (!pCutterGrid) {
-        pCutterGrid = openvdb::FloatGrid::create(pTargetGrid->background());
-        pCutterGrid->setTransform(pTransform);
-        pCutterGrid->setGridClass(openvdb::GRID_LEVEL_SET);
-    }
+    if (!pCutterGrid) pCutterGrid = emptyLevelSet(*pTransform);
 
     if (!bSplit) {
         combineLevelSets(*pTargetGrid, *pCutterGrid, BoolDifference);

@@ -54,6 +54,8 @@ public:
     // level set without faces.
     static openvdb::FloatGrid::Ptr geoToGrid(const mudbox::Geometry& cGeometry,
                                              const openvdb::math::Transform& cTransform);
+    // The empty set as a level set on the transform, as geoToGrid makes it from faces.
+    static openvdb::FloatGrid::Ptr emptyLevelSet(const openvdb::math::Transform& cTransform);
     // A new named quad geometry (not in the scene) centred on its centroid, which goes
     // to vCentroid; null when the level set yields fewer than three points.
     static mudbox::Geometry* gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid);
@@ -63,7 +65,8 @@ public:
     static mudbox::Mesh* curveToMesh(QList<mudbox::Vector> aPoints, const mudbox::Geometry& cTarget);
     // The same extrusion for a polygon given as points (view-curve x and y), cap
     // triangles (three indices each) and side walls (two indices each): cap faces, then
-    // reversed cap faces, then a face pair per wall.
+    // reversed cap faces, then a face pair per wall. Both give null when the target lies
+    // wholly behind a perspective camera's eye (see getSolidDepths).
     static mudbox::Mesh* polygonToMesh(const std::vector<std::array<double, 2>>& aPoints,
                                        const std::vector<std::uint32_t>& aTriangles,
                                        const std::vector<std::uint32_t>& aWalls, const mudbox::Geometry& cTarget);

@@ -1,5 +1,5 @@
 // The cutting solid of a view curve: its triangulation, vertex and face layout, and
-// the depths taken from the target's world box.
+// the depths taken from the target's world box (in front of a perspective eye).
 #include <cmath>
 #include <memory>
 
@@ -154,6 +154,33 @@ TEST_F(CuttingSolidTest, FlatTargetStillGivesTwoDepths) {
     std::unique_ptr<Mesh> m = solid(hexagon(), *pTarget);
     const mudbox::Camera* pCamera = scene()->ActiveCamera();
     EXPECT_NEAR(pCamera->Project(m->VertexPosition(0)).z - pCamera->Project(m->VertexPosition(6)).z, 12.0f, 1e-4f);
+}
+
+// Seen in perspective, the solid never reaches behind the eye (there the view is
+// mirrored through it): its near depth is kept at a thousandth of its far depth, and a
+// target wholly behind the eye gives no solid. A target ahead keeps both depths.
+TEST_F(CuttingSolidTest, PerspectiveSolidLiesInFrontOfTheEye) {
+    Geometry* pTarget = box(Vector(4, 4, 4));
+    mudbox::Camera* pCamera = scene()->ActiveCamera();
+    pCamera->SetOrthographic(false);
+    const struct {
+        float fEyeZ;
+        float fNear, fFar;  // 0, 0: no solid
+    } aCases[] = {{20, 16, 24}, {0, 0.004f, 4}, {-3, 0.001f, 1}, {-20, 0, 0}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.fEyeZ);
+        pCamera->LookAt(Vector(0, 0, c.fEyeZ), Vector(0, 0, c.fEyeZ - 1), Vector(0, 1, 0));
+        std::unique_ptr<Mesh> m = solid(hexagon(), *pTarget);
+        if (c.fFar == 0) {
+            EXPECT_FALSE(m);
+            continue;
+        }
+        ASSERT_TRUE(m);
+        for (unsigned int i = 0; i < 6; ++i) {
+            EXPECT_NEAR(pCamera->Project(m->VertexPosition(i)).z, c.fFar, 1e-4f);
+            EXPECT_NEAR(pCamera->Project(m->VertexPosition(6 + i)).z, c.fNear, 1e-5f);
+        }
+    }
 }
 
 TEST_F(CuttingSolidTest, FewerThanThreePointsGiveSideFacesOnly) {

@@ -1,6 +1,7 @@
 // Objects the voxel commands must refuse before any work: faces that point outside
-// their mesh, positions that are not finite, places beyond the level sets' index range,
-// objects without faces. Every command ends in one error box and an unchanged scene.
+// their mesh, positions that are not finite, places beyond the level sets' index range.
+// Every command ends in one error box and an unchanged scene. Objects without faces are
+// no fault: they are the empty set.
 #include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -23,7 +24,8 @@ const float kInf = std::numeric_limits<float>::infinity();
 const QString kCorners = QStringLiteral("The object has faces with corners outside its mesh.");
 const QString kNonFinite = QStringLiteral("The object has vertices at non-finite positions.");
 const QString kRange = QStringLiteral("The object is too large or too far from the origin for this density.");
-const QString kNoFaces = QStringLiteral("The object has no faces.");
+const QString kNoTarget = QStringLiteral("A target geometry must be provided.");
+const QString kNoMesh = QStringLiteral("Your action didn't produce a mesh.");
 
 // A closed 4 x 4 x 4 box of the face kind.
 builders::Faces faceKind(bool bTriangles) { return bTriangles ? builders::Faces::Triangles : builders::Faces::Quads; }
@@ -78,20 +80,24 @@ std::vector<Fault> faults() {
              return g;
          },
          kRange},
+    };
+}
+
+// Objects that enclose nothing: vertices without faces, and no mesh at all.
+std::vector<std::pair<const char*, std::function<Geometry*()>>> emptyObjects() {
+    return {
         {"no faces",
          [] {
              return builders::AddGeometry(builders::MeshFromLists({Vector(), Vector(1, 0, 0)}, {}, builders::Faces::Quads),
-                                          "Bad");
-         },
-         kNoFaces},
+                                          "Empty");
+         }},
         {"no level",
          [] {
              Geometry* g = dynamic_cast<Geometry*>(Geometry::CreateInstances(1));
-             g->SetName("Bad");
+             g->SetName("Empty");
              mudbox::TheKernel()->Scene()->AddGeometry(g);
              return g;
-         },
-         kNoFaces},
+         }},
     };
 }
 
@@ -158,12 +164,80 @@ TEST_F(HostileInputTest, ConversionKeepsFaultsFromOpenVdb) {
     for (const Fault& f : faults()) {
         SCOPED_TRACE(f.sCase);
         kernel()->Reset();
-        openvdb::FloatGrid::Ptr pGrid = ZideRarez::geoToGrid(*f.fMake(), *pTransform);
-        if (f.sMessage == kNoFaces) {
-            ASSERT_TRUE(pGrid);
-            EXPECT_TRUE(pGrid->empty());
-        } else {
-            EXPECT_FALSE(pGrid);
+        EXPECT_FALSE(ZideRarez::geoToGrid(*f.fMake(), *pTransform));
+    }
+    for (const auto& e : emptyObjects()) {
+        SCOPED_TRACE(e.first);
+        kernel()->Reset();
+        openvdb::FloatGrid::Ptr pGrid = ZideRarez::geoToGrid(*e.second(), *pTransform);
+        ASSERT_TRUE(pGrid);
+        EXPECT_TRUE(pGrid->empty());
+    }
+}
+
+// An object without faces is the empty set. ZoraZore and ZaroDuv make nothing of it,
+// each with its own message; VozeZori combines with it: a union gives the other object
+// remeshed, and so does A minus an empty B; an empty A minus B, and an intersection
+// with an empty object, give nothing. Refusals change nothing.
+TEST_F(HostileInputTest, ObjectsWithoutFacesAreTheEmptySet) {
+    child<QSpinBox>("spin_density")->setValue(5);
+    const struct {
+        const char* sCommand;
+        std::function<void(Geometry* pEmpty, Geometry* pGood)> fSetUp;
+        const char* sButton;
+        QString sMessage;  // empty: the good object remeshed replaces both
+    } aCommands[] = {
+        {"ZoraZore", [](Geometry* pEmpty, Geometry*) { scene()->SetActiveGeometry(pEmpty); }, "btn_zorazore",
+         kNoTarget},
+        {"ZaroDuv",
+         [](Geometry* pEmpty, Geometry*) {
+             scene()->SetActiveGeometry(pEmpty);
+             builders::AddViewCurve({Vector(-1, -1, 0), Vector(9, -1, 0), Vector(9, 9, 0), Vector(-1, 9, 0)}, true);
+         },
+         "btn_zaroduv", kNoMesh},
+        {"empty A, union", [this](Geometry* pEmpty, Geometry* pGood) { choose(pEmpty, pGood); }, "btn_bool_union", ""},
+        {"empty B, union", [this](Geometry* pEmpty, Geometry* pGood) { choose(pGood, pEmpty); }, "btn_bool_union", ""},
+        {"A minus empty B", [this](Geometry* pEmpty, Geometry* pGood) { choose(pGood, pEmpty); },
+         "btn_bool_difference", ""},
+        {"empty A minus B", [this](Geometry* pEmpty, Geometry* pGood) { choose(pEmpty, pGood); },
+         "btn_bool_difference", kNoMesh},
+        {"empty A, intersection", [this](Geometry* pEmpty, Geometry* pGood) { choose(pEmpty, pGood); },
+         "btn_bool_intersection", kNoMesh},
+        {"empty B, intersection", [this](Geometry* pEmpty, Geometry* pGood) { choose(pGood, pEmpty); },
+         "btn_bool_intersection", kNoMesh},
+    };
+    for (const auto& c : aCommands) {
+        for (const auto& e : emptyObjects()) {
+            SCOPED_TRACE(std::string(c.sCommand) + ", " + e.first);
+            kernel()->Reset();
+            Geometry* pGood = good();
+            c.fSetUp(e.second(), pGood);
+            ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+            const SceneState before = SceneState::now();
+            const QString sLabels = labels();
+            const double fVolume = worldVolume(*pGood);
+            click(c.sButton);
+            if (!c.sMessage.isEmpty()) {
+                EXPECT_EQ(messages(), QStringList() << c.sMessage);
+                EXPECT_TRUE(SceneState::now() == before);
+                EXPECT_EQ(labels(), sLabels);
+                continue;
+            }
+            EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+            ASSERT_EQ(scene()->GeometryCount(), 1u);
+            const Geometry* pResult = scene()->Geometry(0);
+            EXPECT_EQ(pResult, scene()->ActiveGeometry());
+            EXPECT_TRUE(builders::IsClosedAndConsistent(*pResult->CurrentLevel()));
+            EXPECT_NEAR(worldVolume(*pResult), fVolume, 0.05 * fVolume);
+            EXPECT_NEAR(meanOf(worldPoints(*pResult)).x, 1.0f, 0.05f);
+            EXPECT_EQ(kernel()->UndoCount(), 1);
+            // Undo brings both objects back where they were.
+            ASSERT_TRUE(kernel()->Undo());
+            EXPECT_EQ(scene()->GeometryCount(), 2u);
+            for (int i = 0; i < before.aGeometries.size(); ++i) {
+                EXPECT_TRUE(scene()->Contains(before.aGeometries[i]));
+                EXPECT_EQ(before.aGeometries[i]->Transformation()->Position(), before.aPositions[i]);
+            }
         }
     }
 }

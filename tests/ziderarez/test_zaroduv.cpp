@@ -1,7 +1,8 @@
 // ZaroDuv through the window: refusals in order (curves without area or with points
-// that are not finite among them), cuts with each mirror choice, splits, empty results,
-// curves reaching far beyond the object cutting as their whole solid would (and
-// cheaply), and no temporary geometry left behind on any path.
+// that are not finite among them, cameras that cannot shape a solid), cuts with each
+// mirror choice, splits, empty results, curves reaching far beyond the object cutting
+// as their whole solid would (and cheaply), perspective solids kept in front of the eye,
+// and no temporary geometry left behind on any path.
 
 #include <openvdb/tools/Composite.h>
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -75,6 +77,23 @@ protected:
         ASSERT_TRUE(messages().isEmpty()) << messages().join("; ").toStdString();
     }
     static std::vector<Vector> worldVertices(const Geometry& g) { return worldPoints(g); }
+    // A view curve around the square of half side h in view coordinates.
+    static void viewSquare(float h) {
+        const float f = scene()->ActiveCamera()->ViewWidthFactor();
+        auto* pCurve = new mudbox::MudboxCurve;
+        pCurve->SetCurveKind(mudbox::MudboxCurve::kindView);
+        for (const Vector& v : {Vector(-h, -h, 0), Vector(h, -h, 0), Vector(h, h, 0), Vector(-h, h, 0)})
+            pCurve->AddControlPoint(Vector(v.x * f, v.y, 0));
+        scene()->AddCurve(pCurve);
+        scene()->SelectCurve(pCurve);
+    }
+    // A perspective camera of field of view 60 degrees, y up.
+    static void perspective(const Vector& vEye, const Vector& vTarget) {
+        mudbox::Camera* pCamera = scene()->ActiveCamera();
+        pCamera->SetOrthographic(false);
+        pCamera->SetFieldOfView(60.0f);
+        pCamera->LookAt(vEye, vTarget, Vector(0, 1, 0));
+    }
 };
 
 TEST_F(ZaroDuvTest, RefusalsComeInOrderAndChangeNothing) {
@@ -305,6 +324,15 @@ Cut pressedCut() {
     return c;
 }
 
+Cut meshedCut(const openvdb::FloatGrid& cGrid) {
+    Cut c;
+    std::unique_ptr<Geometry> pResult(ZideRarez::gridToGeo(cGrid, "Whole", c.vPosition));
+    if (pResult)
+        for (unsigned int i = 0; i < pResult->CurrentLevel()->VertexCount(); ++i)
+            c.aPoints.push_back(pResult->CurrentLevel()->VertexPosition(i));
+    return c;
+}
+
 // The cut straight through the level-set calls, with the whole solid of the curve and
 // its whole images, however far they reach.
 Cut wholeSolidCut(const Geometry& cTarget, double dVoxelSize, const std::vector<MirrorDirection>& aDirections) {
@@ -328,12 +356,13 @@ Cut wholeSolidCut(const Geometry& cTarget, double dVoxelSize, const std::vector<
     }
     openvdb::FloatGrid::Ptr pGrid = ZideRarez::geoToGrid(cTarget, *pTransform);
     openvdb::tools::csgDifference(*pGrid, *pCutter, true, false);
-    Cut c;
-    std::unique_ptr<Geometry> pResult(ZideRarez::gridToGeo(*pGrid, "Whole", c.vPosition));
-    if (pResult)
-        for (unsigned int i = 0; i < pResult->CurrentLevel()->VertexCount(); ++i)
-            c.aPoints.push_back(pResult->CurrentLevel()->VertexPosition(i));
-    return c;
+    return meshedCut(*pGrid);
+}
+
+// The target remeshed, with nothing cut away.
+Cut uncutRemesh(const Geometry& cTarget, double dVoxelSize) {
+    openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(dVoxelSize);
+    return meshedCut(*ZideRarez::geoToGrid(cTarget, *pTransform));
 }
 
 std::vector<MirrorDirection> directions(const QString& sMirror) {
@@ -441,6 +470,79 @@ TEST_F(ZaroDuvTest, CurveBeyondReachCutsNothing) {
     press();
     ASSERT_EQ(sceneNames(), QStringList() << "Ball" << "Ball-zaroduv");
     EXPECT_LT(largestGap(pressedCut(), cWhole), 1e-4f);
+}
+
+// A perspective solid lies wholly in front of the eye: a ball behind the camera is left
+// whole (split: nothing inside), and with the eye inside a ball the tunnel runs forwards
+// only.
+TEST_F(ZaroDuvTest, PerspectiveSolidStaysInFrontOfTheEye) {
+    Geometry* pBehind = builders::AddGeometry(builders::SphereMesh(5, 12, builders::Faces::Quads), "Ball");
+    scene()->SetActiveGeometry(pBehind);
+    perspective(Vector(0, 0, -50), Vector(0, 0, -100));
+    viewSquare(0.03f);
+    set("None", true, false);
+    expectRefusal("Your action didn't produce a mesh.");
+    set("None", false, false);
+    const Cut cUncut = uncutRemesh(*pBehind, 0.5);
+    press();
+    EXPECT_LT(largestGap(pressedCut(), cUncut), 1e-4f);
+
+    kernel()->Reset();
+    scene()->SetActiveGeometry(builders::AddGeometry(builders::SphereMesh(20, 16, builders::Faces::Quads), "Big"));
+    perspective(Vector(), Vector(0, 0, -1));
+    viewSquare(0.2f);
+    press();
+    // Vertices of a tunnel wall: the square spans 0.2 tan 30 of the depth each way.
+    int iAhead = 0, iBehind = 0;
+    for (const Vector& p : worldVertices(*scene()->ActiveGeometry())) {
+        const float fDepth = std::fabs(p.z), fAcross = std::max(std::fabs(p.x), std::fabs(p.y));
+        if (fDepth > 3.0f && fDepth < 17.0f && fAcross < 0.1155f * fDepth + 1.0f) ++(p.z < 0 ? iAhead : iBehind);
+    }
+    EXPECT_GT(iAhead, 100);
+    EXPECT_EQ(iBehind, 0);
+}
+
+// Cameras that cannot shape a solid are refused with the view's own message, with or
+// without split; nothing changes.
+TEST_F(ZaroDuvTest, CamerasThatCannotShapeASolidAreRefused) {
+    using mudbox::Camera;
+    const float fNaN = std::numeric_limits<float>::quiet_NaN(), fInf = std::numeric_limits<float>::infinity();
+    auto fov = [](float f) {
+        return [f](Camera& c) {
+            c.SetOrthographic(false);
+            c.SetFieldOfView(f);
+        };
+    };
+    auto lookAt = [](const Vector& vEye, const Vector& vTarget, const Vector& vUp) {
+        return [=](Camera& c) { c.LookAt(vEye, vTarget, vUp); };
+    };
+    const Vector vUp(0, 1, 0);
+    const struct {
+        const char* sCase;
+        std::function<void(Camera&)> fBreak;
+    } aCases[] = {
+        {"field of view 0", fov(0)},
+        {"field of view 180", fov(180)},
+        {"negative field of view", fov(-60)},
+        {"field of view not a number", fov(fNaN)},
+        {"orthographic height 0", [](Camera& c) { c.SetOrthoHeight(0); }},
+        {"negative orthographic height", [](Camera& c) { c.SetOrthoHeight(-100); }},
+        {"aspect 0", [](Camera& c) { c.SetAspect(0); }},
+        {"negative aspect", [](Camera& c) { c.SetAspect(-1); }},
+        {"eye not finite", lookAt(Vector(fNaN, 0, 100), kCentre, vUp)},
+        {"eye infinite", lookAt(Vector(0, 0, fInf), kCentre, vUp)},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.sCase);
+        kernel()->Reset();
+        ball();
+        rectangle(0, -10, 10, 10);
+        c.fBreak(*scene()->ActiveCamera());
+        for (bool bSplit : {false, true}) {
+            set("X", bSplit, true);
+            expectRefusal("The current view cannot shape a cutting solid.");
+        }
+    }
 }
 
 // A loop of radius 1e20 around the object takes all of it, as a tight loop around it
