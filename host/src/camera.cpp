@@ -1,6 +1,7 @@
 #include "mudbox/camera.h"
 
 #include <cmath>
+#include <limits>
 
 namespace mudbox {
 
@@ -25,6 +26,13 @@ ClassDesc* Camera::StaticClass() {
 }
 
 void Camera::LookAt(const Vector& vEye, const Vector& vTarget, const Vector& vUp) {
+    const auto isFinite = [](const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    if (!isFinite(vEye) || !isFinite(vTarget) || !isFinite(vUp)) {
+        const float fNaN = std::numeric_limits<float>::quiet_NaN();
+        m_vEye = vEye;
+        m_vForward = m_vRight = m_vUp = Vector(fNaN, fNaN, fNaN);
+        return;
+    }
     Vector f = (vTarget - vEye).Normalized();
     if (f == Vector()) f = Vector(0.0f, 0.0f, -1.0f);
     Vector r = cross(f, vUp).Normalized();

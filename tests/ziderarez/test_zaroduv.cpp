@@ -531,6 +531,8 @@ TEST_F(ZaroDuvTest, CamerasThatCannotShapeASolidAreRefused) {
         {"negative aspect", [](Camera& c) { c.SetAspect(-1); }},
         {"eye not finite", lookAt(Vector(fNaN, 0, 100), kCentre, vUp)},
         {"eye infinite", lookAt(Vector(0, 0, fInf), kCentre, vUp)},
+        {"target not finite", lookAt(Vector(0, 0, 100), Vector(0, fNaN, 0), vUp)},
+        {"up not finite", lookAt(Vector(0, 0, 100), kCentre, Vector(fInf, 1, 0))},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.sCase);

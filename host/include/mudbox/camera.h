@@ -21,6 +21,8 @@ public:
     void SetOrthographic(bool b) { m_bOrthographic = b; }
     bool IsOrthographic() const { return m_bOrthographic; }
     // Eye, a point looked at, and an up hint (made perpendicular to the view direction).
+    // A non-finite eye, target or up gives non-finite axes, as a view matrix built from
+    // them would have.
     void LookAt(const Vector& vEye, const Vector& vTarget, const Vector& vUp);
     void SetOrthoHeight(float f) { m_fOrthoHeight = f; }  // world height of the view
     void SetFieldOfView(float fDegrees) { m_fFov = fDegrees; }  // vertical, perspective
