@@ -17,10 +17,11 @@
 // in the scene, and is inert otherwise.
 //
 // Reading a record: Serialize reads C's items, then judges them. When the stream
-// reports a failed read (common/hostextensions.h), a node reference named a node that no longer lives or one
-// that is no geometry, the state is not 0, 1 or 2, or isRecordSound() says no, the
-// operation is inert: ExecuteAndInvert changes neither the scene nor the state (it
-// still redraws and refreshes). A later sound read makes it live again.
+// reports a failed read or a node reference named a node that no longer lives
+// (common/hostextensions.h), a reference named a node that is no geometry, the state
+// is not 0, 1 or 2, or isRecordSound() says no, the operation is inert:
+// ExecuteAndInvert changes neither the scene nor the state (it still redraws and
+// refreshes). A later sound read makes it live again.
 //
 // Ownership: operations live on the heap. Once handed to the host
 // (mudbox::Kernel::DoOperation) the host owns them; one that was never handed over is

@@ -34,7 +34,9 @@ void readControlPoints(const mudbox::MudboxCurve& cCurve, mudbox::Store<mudbox::
 
 // Bytes a sweep holds at its peak: the control points and their raw copy, the sweep
 // points with their ring tangents and directions, the vertex and face lists, and the
-// host mesh built from them with the scratch of its two post-build updates.
+// host mesh built from them with the scratch of its two post-build updates. With the
+// shared host-mesh model the whole comes out about three quarters above the peak
+// measured on long tubes.
 std::uint64_t getSweepBytes(std::uint64_t iControl, std::uint64_t iPoints, const TubeSize& cSize) {
     return iControl * (2 * sizeof(mudbox::Vector) + sizeof(SweepPoint)) +
            iPoints * (sizeof(SweepPoint) + 2 * sizeof(mudbox::Vector)) +
