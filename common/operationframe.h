@@ -98,13 +98,8 @@ public:
     // One initialized object for n < 2; otherwise the first of n, made in one array
     // allocation (release with delete[] on C*) and initialized in index order.
     static mudbox::Node* CreateInstances(unsigned int n) {
-        if (n < 2) {
-            C* p = new C;
-            p->Initialize();
-            return p;
-        }
-        C* a = new C[n];
-        for (unsigned int i = 0; i < n; ++i) a[i].Initialize();
+        C* a = n < 2 ? new C : new C[n];
+        for (unsigned int i = 0; i < n || i == 0; ++i) a[i].Initialize();
         return a;
     }
 
