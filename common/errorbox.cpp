@@ -2,9 +2,20 @@
 
 #include <mudbox/kernel.h>
 
+#include "common/memorybudget.h"
+#include "common/messages.h"
+
 void showErrorBox(const QString& sText) {
-    mudbox::TheKernel()->Interface()->MessageBox(mudbox::Interface::msgError, QStringLiteral("Orvanta Error"),
+    mudbox::TheKernel()->Interface()->MessageBox(mudbox::Interface::msgError, QString::fromUtf8(msg::kErrorTitle),
                                                  sText, 0, 0);
 }
 
-QString getMemoryMessage() { return QStringLiteral("Not enough memory to complete this action."); }
+QString getMemoryMessage() { return QString::fromUtf8(msg::kNotEnoughMemory); }
+
+void refuseForMemory() { showErrorBox(getMemoryMessage()); }
+
+bool refuseUnlessMemoryAvailable(std::uint64_t iBytes) {
+    if (isMemoryAvailable(iBytes)) return false;
+    refuseForMemory();
+    return true;
+}

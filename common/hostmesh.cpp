@@ -1,11 +1,13 @@
 #include "common/hostmesh.h"
 
+#include "common/meshhelpers.h"
+
 std::unique_ptr<mudbox::Mesh> buildHostMesh(mudbox::Topology::FaceType eType,
                                             const mudbox::Store<mudbox::Vector>& aPositions,
                                             const mudbox::Store<FaceCornerInfo>& aFaces) {
     std::unique_ptr<mudbox::Mesh> pMesh(mudbox::TheKernel()->Scene()->CreateMesh(eType));
     if (!pMesh) return nullptr;
-    const unsigned int iSides = eType == mudbox::Topology::typeQuadric ? 4u : 3u;
+    const unsigned int iSides = getCornerCount(eType);
     const unsigned int iVertices = static_cast<unsigned int>(aPositions.ItemCount());
     const unsigned int iFaces = static_cast<unsigned int>(aFaces.ItemCount());
     pMesh->SetVertexCount(iVertices);
@@ -17,6 +19,16 @@ std::unique_ptr<mudbox::Mesh> buildHostMesh(mudbox::Topology::FaceType eType,
     pMesh->RecalculateAdjacency();
     pMesh->RecalculateNormals();
     return pMesh;
+}
+
+std::uint64_t getHostMeshBytes(std::uint64_t V, std::uint64_t F, mudbox::Topology::FaceType eType) {
+    const std::uint64_t iCorners = getCornerCount(eType);
+    return V * (sizeof(mudbox::Vector) + 1 + sizeof(mudbox::PackedNormal)) + F * (2 * 4 * iCorners + 1) +
+           F * iCorners * 16;
+}
+
+std::uint64_t getMeshListBytes(std::uint64_t V, std::uint64_t F) {
+    return V * sizeof(mudbox::Vector) + F * sizeof(FaceCornerInfo);
 }
 
 void UnusedResultDeleter::operator()(mudbox::Geometry* pGeometry) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 #include <mudbox/mudbox.h>
@@ -14,6 +15,16 @@
 std::unique_ptr<mudbox::Mesh> buildHostMesh(mudbox::Topology::FaceType eType,
                                             const mudbox::Store<mudbox::Vector>& aPositions,
                                             const mudbox::Store<FaceCornerInfo>& aFaces);
+
+// Bytes a host mesh of V vertices and F faces of the face type holds once built: per
+// vertex its position, selection flag and packed normal; per face its corners,
+// neighbours and selection flag; and what its post-build updates work in, about four
+// words a corner. The one size model every tool weighs its host meshes by.
+std::uint64_t getHostMeshBytes(std::uint64_t V, std::uint64_t F, mudbox::Topology::FaceType eType);
+
+// Bytes of a mesh of V vertices and F faces held as plain lists (positions and
+// FaceCornerInfo records).
+std::uint64_t getMeshListBytes(std::uint64_t V, std::uint64_t F);
 
 // Deletes a result geometry that no operation took, first taking it out of the scene
 // should an apply have failed half-way after adding it: nothing refers to it then.

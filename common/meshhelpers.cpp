@@ -1,11 +1,15 @@
 #include "common/meshhelpers.h"
 
+unsigned int getCornerCount(mudbox::Topology::FaceType eType) {
+    return eType == mudbox::Topology::typeQuadric ? 4u : 3u;
+}
+
 bool isGeoClosed(const mudbox::Geometry& cGeometry) {
     // A geometry without a level has no faces, so nothing of it is open.
     const mudbox::Mesh* pMesh = cGeometry.CurrentLevel();
     if (!pMesh) return true;
     const unsigned int iFaces = pMesh->FaceCount();
-    if (pMesh->Type() == mudbox::Topology::typeQuadric) {
+    if (getCornerCount(pMesh->Type()) == 4) {
         for (unsigned int f = 0; f < iFaces; ++f)
             for (unsigned int s = 0; s < 4; ++s)
                 if (pMesh->QuadAdjacency(f, s) < 0) return false;
@@ -21,7 +25,7 @@ mudbox::Store<EdgeMapInfo> getEdgeTable(mudbox::Mesh* pMesh) {
     mudbox::Store<EdgeMapInfo> aEdges("edgeTable");
     if (!pMesh) return aEdges;
     const unsigned int iFaces = pMesh->FaceCount();
-    const unsigned int iSides = pMesh->Type() == mudbox::Topology::typeQuadric ? 4u : 3u;
+    const unsigned int iSides = getCornerCount(pMesh->Type());
     for (unsigned int f = 0; f < iFaces; ++f) {
         std::int32_t aCorners[4];
         for (unsigned int c = 0; c < iSides; ++c) aCorners[c] = static_cast<std::int32_t>(pMesh->FaceVertexIndex(f, c));
@@ -55,8 +59,24 @@ mudbox::Vector getWorldSpaceCenter(const mudbox::Geometry& cGeometry) {
     return mudbox::Vector(fSumX / fCount, fSumY / fCount, fSumZ / fCount);
 }
 
+// Both look-ups walk the scene's geometry list, the one way the host offers to tell
+// what is in the scene.
+bool isInScene(const mudbox::Geometry* pGeometry) {
+    if (!pGeometry) return false;
+    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
+    const unsigned int n = pScene->GeometryCount();
+    for (unsigned int i = 0; i < n; ++i)
+        if (pScene->Geometry(i) == pGeometry) return true;
+    return false;
+}
+
 mudbox::Geometry* getSceneGeometry(unsigned int iID) {
     if (!iID) return nullptr;
-    mudbox::Geometry* pGeometry = dynamic_cast<mudbox::Geometry*>(mudbox::Node::ByID(iID));
-    return pGeometry && mudbox::TheKernel()->Scene()->Contains(pGeometry) ? pGeometry : nullptr;
+    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
+    const unsigned int n = pScene->GeometryCount();
+    for (unsigned int i = 0; i < n; ++i) {
+        mudbox::Geometry* pGeometry = pScene->Geometry(i);
+        if (pGeometry->ID() == iID) return pGeometry;
+    }
+    return nullptr;
 }

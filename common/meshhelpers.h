@@ -5,6 +5,9 @@
 
 #include "common/facerecords.h"
 
+// Corners (and sides) of a face of the face type: 4 for quads, 3 for any other type.
+unsigned int getCornerCount(mudbox::Topology::FaceType eType);
+
 // True when every side of every face of the current level has a neighbour face (a
 // level without faces, or no level at all, counts as closed). Quad meshes are tested
 // on four sides, any other face type on three.
@@ -15,8 +18,11 @@ bool isGeoClosed(const mudbox::Geometry& cGeometry);
 // memory is refused (the partial list is released).
 mudbox::Store<EdgeMapInfo> getEdgeTable(mudbox::Mesh* pMesh);
 
-// The geometry with this node id while it is in the scene; null for 0, a node that no
-// longer lives or is no geometry, and a geometry that has left the scene.
+// True when the geometry is one of the scene's geometries (false for null).
+bool isInScene(const mudbox::Geometry* pGeometry);
+
+// The first scene geometry, in scene order, with this node id; null for 0 and for an
+// id that no geometry in the scene carries (deleted, or taken out of the scene).
 mudbox::Geometry* getSceneGeometry(unsigned int iID);
 
 // Mean of the world positions of the current level's vertices, summed in vertex order

@@ -17,10 +17,11 @@
 // in the scene, and is inert otherwise.
 //
 // Reading a record: Serialize reads C's items, then judges them. When the stream
-// reports a failed read, a node reference named a node that no longer lives or one
-// that is no geometry, the state is not 0, 1 or 2, or isRecordSound() says no, the
-// operation is inert: ExecuteAndInvert changes neither the scene nor the state (it
-// still redraws and refreshes). A later sound read makes it live again.
+// reports a failed read or a node reference named a node that no longer lives
+// (common/hostextensions.h), a reference named a node that is no geometry, the state
+// is not 0, 1 or 2, or isRecordSound() says no, the operation is inert:
+// ExecuteAndInvert changes neither the scene nor the state (it still redraws and
+// refreshes). A later sound read makes it live again.
 //
 // Ownership: operations live on the heap. Once handed to the host
 // (mudbox::Kernel::DoOperation) the host owns them; one that was never handed over is
@@ -31,6 +32,9 @@
 #include <memory>
 
 #include <mudbox/mudbox.h>
+
+#include "common/hostextensions.h"
+#include "common/meshhelpers.h"
 
 template <class C>
 class OperationFrame : public mudbox::Operation {
@@ -45,7 +49,7 @@ public:
         C* pSelf = static_cast<C*>(this);
         mudbox::Kernel* pKernel = mudbox::TheKernel();
         const mudbox::Geometry* pAdded = pSelf->addedGeometry();
-        const bool bAddedInScene = pAdded && pKernel->Scene()->Contains(pAdded);
+        const bool bAddedInScene = isInScene(pAdded);
         if (m_bInert) {
             // a damaged record, or one whose geometry belongs to someone else
         } else if (state == 0 || state == 2) {
@@ -77,13 +81,11 @@ public:
             pSelf->serializeRecord(s);
             return;
         }
-        const unsigned int iUnresolved = s.UnresolvedReferenceCount();
+        const RecordReadCheck cRead(s);
         m_bInert = false;
         m_bApplied = false;  // an apply before this read was of another record
         pSelf->serializeRecord(s);
-        if (s.IsFailed() || s.UnresolvedReferenceCount() != iUnresolved || state < 0 || state > 2 ||
-            !pSelf->isRecordSound())
-            m_bInert = true;
+        if (cRead.isDamaged() || state < 0 || state > 2 || !pSelf->isRecordSound()) m_bInert = true;
     }
 
     // True after reading a damaged record, or after finding the geometry to add already
@@ -95,7 +97,11 @@ public:
 
     // One initialized object for n < 2; otherwise the first of n, made in one array
     // allocation (release with delete[] on C*) and initialized in index order.
-    static mudbox::Node* CreateInstances(unsigned int n) { return mudbox::CreateInitializedInstances<C>(n); }
+    static mudbox::Node* CreateInstances(unsigned int n) {
+        C* a = n < 2 ? new C : new C[n];
+        for (unsigned int i = 0; i < n || i == 0; ++i) a[i].Initialize();
+        return a;
+    }
 
 protected:
     // Every record a class writes is sound unless the class says otherwise.

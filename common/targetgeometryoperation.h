@@ -8,6 +8,7 @@
 
 #include "common/errorbox.h"
 #include "common/meshhelpers.h"
+#include "common/messages.h"
 #include "common/operationframe.h"
 
 template <class C>
@@ -18,7 +19,7 @@ public:
     // Records the geometry and runs the operation; false (after an error box) for null.
     bool addToScene(mudbox::Geometry* pGeometry) {
         if (!pGeometry) {
-            showErrorBox(QStringLiteral("A target geometry must be provided."));
+            showErrorBox(QString::fromUtf8(msg::kNoTargetGeometry));
             return false;
         }
         this->state = 0;

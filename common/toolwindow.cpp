@@ -6,14 +6,14 @@
 #include <exception>
 #include <new>
 
-#include <mudbox/array.h>
-
 #include "common/errorbox.h"
+#include "common/hostextensions.h"
+#include "common/messages.h"
 
 namespace {
 
 QString failureMessage(const char* sReason) {
-    QString sText = QStringLiteral("The action could not be completed");
+    QString sText = QString::fromUtf8(msg::kActionFailed);
     const QString sDetail = QString::fromLocal8Bit(sReason ? sReason : "").simplified();
     return sDetail.isEmpty() ? sText + QLatin1Char('.') : sText + QStringLiteral(": ") + sDetail;
 }
@@ -44,10 +44,12 @@ void runGuarded(const std::function<void()>& fHandler) {
     try {
         fHandler();
     } catch (mudbox::Error* pError) {
-        showErrorBox(!pError || pError == &mudbox::Error::s_cBadAlloc ? getMemoryMessage()
-                                                                       : failureMessage(pError->Message()));
+        if (isHostMemoryError(pError))
+            refuseForMemory();
+        else
+            showErrorBox(failureMessage(getHostErrorReason(pError)));
     } catch (const std::bad_alloc&) {
-        showErrorBox(getMemoryMessage());
+        refuseForMemory();
     } catch (const std::exception& e) {
         showErrorBox(failureMessage(e.what()));
     }

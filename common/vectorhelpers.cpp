@@ -60,3 +60,7 @@ mudbox::Vector getCatmullRomPoint(mudbox::Vector p0, mudbox::Vector p1, mudbox::
 }
 
 bool isFiniteVector(const mudbox::Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool isZeroVector(const mudbox::Vector& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+
+mudbox::Vector getDirectionOrZero(const mudbox::Vector& v) { return isZeroVector(v) ? mudbox::Vector() : v.Normalized(); }

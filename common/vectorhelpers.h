@@ -10,6 +10,10 @@ mudbox::Vector getRodriguezRotation(const mudbox::Vector& v, const mudbox::Vecto
 // Distance in the xy plane; z is ignored.
 float getDistance2D(mudbox::Vector a, mudbox::Vector b);
 float getDistance3D(mudbox::Vector a, mudbox::Vector b);
+// True when all three coordinates are exactly zero (a direction that has none).
+bool isZeroVector(const mudbox::Vector& v);
+// v scaled to unit length; the zero vector for the zero vector.
+mudbox::Vector getDirectionOrZero(const mudbox::Vector& v);
 // True when all three coordinates are finite (no NaN, no infinity).
 bool isFiniteVector(const mudbox::Vector& v);
 // Point at parameter t of the Catmull-Rom segment from p1 (t = 0) to p2 (t = 1) with

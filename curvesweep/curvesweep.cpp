@@ -6,8 +6,8 @@
 
 #include "common/errorbox.h"
 #include "common/hostmesh.h"
-#include "common/memorybudget.h"
 #include "common/meshhelpers.h"
+#include "common/messages.h"
 #include "common/operationframe.h"
 #include "common/toolwindow.h"
 #include "common/vectorhelpers.h"
@@ -20,11 +20,6 @@ CurveSweep* CurveSweep::sCurveSweep = nullptr;
 void showCurveSweep() { showToolWindow(CurveSweep::sCurveSweep); }
 
 namespace {
-
-const char* const kSelectCurve = "Please select 1 mesh curve.";
-const char* const kTooShort = "The curve is too short to sweep.";
-const char* const kTooLarge = "The curve is too large to sweep.";
-const char* const kNotFinite = "Some curve points have invalid positions or normals.";
 
 void readControlPoints(const mudbox::MudboxCurve& cCurve, mudbox::Store<mudbox::Vector>& aPositions,
                        mudbox::Store<mudbox::Vector>& aNormals) {
@@ -39,17 +34,14 @@ void readControlPoints(const mudbox::MudboxCurve& cCurve, mudbox::Store<mudbox::
 
 // Bytes a sweep holds at its peak: the control points and their raw copy, the sweep
 // points with their ring tangents and directions, the vertex and face lists, and the
-// host mesh built from them with the scratch of its two post-build updates. The
-// host's share is rounded up from what its quad mesh keeps per vertex (position, flag,
-// packed normal) and per face (corners, flag, neighbours), with room for that scratch;
-// the whole comes out about a quarter above the peak measured on long tubes.
+// host mesh built from them with the scratch of its two post-build updates. With the
+// shared host-mesh model the whole comes out about three quarters above the peak
+// measured on long tubes.
 std::uint64_t getSweepBytes(std::uint64_t iControl, std::uint64_t iPoints, const TubeSize& cSize) {
-    const std::uint64_t kHostBytesPerVertex = 24;
-    const std::uint64_t kHostBytesPerFace = 48;
     return iControl * (2 * sizeof(mudbox::Vector) + sizeof(SweepPoint)) +
            iPoints * (sizeof(SweepPoint) + 2 * sizeof(mudbox::Vector)) +
-           cSize.vertices * (sizeof(mudbox::Vector) + kHostBytesPerVertex) +
-           cSize.faces * (sizeof(FaceCornerInfo) + kHostBytesPerFace);
+           getMeshListBytes(cSize.vertices, cSize.faces) +
+           getHostMeshBytes(cSize.vertices, cSize.faces, mudbox::Topology::typeQuadric);
 }
 
 struct StopRow {
@@ -184,18 +176,17 @@ void CurveSweep::taperSweepPoints(mudbox::Store<SweepPoint>& aPoints) {
 void CurveSweep::sweepCurve() {
     mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
     if (pScene->SelectedCurveCount() != 1) {
-        showErrorBox(QString::fromLatin1(kSelectCurve));
+        showErrorBox(msg::kSelectMeshCurve);
         return;
     }
     const auto* pCurve = dynamic_cast<const mudbox::MudboxCurve*>(pScene->SelectedCurve(0));
     if (!pCurve || pCurve->CurveKind() != mudbox::MudboxCurve::kindMesh || pCurve->ControlPointCount() == 0) {
-        showErrorBox(QString::fromLatin1(kSelectCurve));
+        showErrorBox(msg::kSelectMeshCurve);
         return;
     }
     for (unsigned int i = 0; i < pCurve->ControlPointCount(); ++i) {
-        const mudbox::Vector n = pCurve->ControlPointSurfacePoint(i).WorldNormal();
-        if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f) {
-            showErrorBox(QStringLiteral("Some curve points are not on the mesh."));
+        if (isZeroVector(pCurve->ControlPointSurfacePoint(i).WorldNormal())) {
+            showErrorBox(msg::kCurveOffMesh);
             return;
         }
     }
@@ -204,19 +195,19 @@ void CurveSweep::sweepCurve() {
     readControlPoints(*pCurve, aPositions, aNormals);
     for (std::size_t i = 0; i < aPositions.ItemCount(); ++i) {
         if (!isFiniteVector(aPositions[i]) || !isFiniteVector(aNormals[i])) {
-            showErrorBox(QString::fromLatin1(kNotFinite));
+            showErrorBox(msg::kCurveNotFinite);
             return;
         }
     }
     const bool bClosed = pCurve->IsClosed();
     const float fLength = getCurveLength(aPositions, bClosed);
     if (!std::isfinite(fLength)) {
-        showErrorBox(QString::fromLatin1(kTooLarge));
+        showErrorBox(msg::kCurveTooLarge);
         return;
     }
     // A closed tube goes round a loop, which points on one line do not make.
     if (bClosed && !isOffOneLine(aPositions)) {
-        showErrorBox(QString::fromLatin1(kTooShort));
+        showErrorBox(msg::kCurveTooShort);
         return;
     }
 
@@ -232,10 +223,11 @@ void CurveSweep::sweepCurve() {
     const std::uint64_t iPoints =
         getSweepPointCount(aPositions.ItemCount(), fLength, bClosed, eDistribution, iDensity);
     const TubeSize cSize = getTubeSize(iPoints, bClosed, cSettings);
-    if (!isTubeIndexable(cSize) || !isMemoryAvailable(getSweepBytes(aPositions.ItemCount(), iPoints, cSize))) {
-        showErrorBox(getMemoryMessage());
+    if (!isTubeIndexable(cSize)) {
+        refuseForMemory();
         return;
     }
+    if (refuseUnlessMemoryAvailable(getSweepBytes(aPositions.ItemCount(), iPoints, cSize))) return;
 
     mudbox::Store<SweepPoint> aPoints = getSweepPointList(aPositions, aNormals, bClosed, eDistribution, iDensity);
     aPositions.Clear();
@@ -243,7 +235,7 @@ void CurveSweep::sweepCurve() {
     // A tube needs two rings apart from each other (this also ends a walk that a
     // curve without length could not finish).
     if (aPoints.ItemCount() < 2 || !(aPoints.Last().distance > 0.0f)) {
-        showErrorBox(QString::fromLatin1(kTooShort));
+        showErrorBox(msg::kCurveTooShort);
         return;
     }
     taperSweepPoints(aPoints);
@@ -251,25 +243,25 @@ void CurveSweep::sweepCurve() {
     mudbox::Store<mudbox::Vector> aVertices("Vector");
     mudbox::Store<FaceCornerInfo> aFaces("FaceCornerInfo");
     if (!getTubeMesh(aPoints, bClosed, cSettings, aVertices, aFaces)) {
-        showErrorBox(getMemoryMessage());  // more vertices than 32-bit corners can number
+        refuseForMemory();  // more vertices than 32-bit corners can number
         return;
     }
     aPoints.Clear();
     // Coordinates near the float limits can overflow on the way to the rings.
     for (const mudbox::Vector& v : aVertices) {
         if (!isFiniteVector(v)) {
-            showErrorBox(QString::fromLatin1(kTooLarge));
+            showErrorBox(msg::kCurveTooLarge);
             return;
         }
     }
 
     ResultGeometry pGeometry = makeGeometryWithLevel(
-        QStringLiteral("SweepMesh"), buildHostMesh(mudbox::Topology::typeQuadric, aVertices, aFaces));
+        QString::fromUtf8(msg::kSweepResultName), buildHostMesh(mudbox::Topology::typeQuadric, aVertices, aFaces));
     aVertices.Clear();
     aFaces.Clear();
     // The pivot goes to the vertices' centre, whose sum can overflow where they cannot.
     if (pGeometry && !isFiniteVector(getWorldSpaceCenter(*pGeometry))) {
-        showErrorBox(QString::fromLatin1(kTooLarge));
+        showErrorBox(msg::kCurveTooLarge);
         return;
     }
     mudbox::Geometry* pResult = pGeometry.get();

@@ -10,13 +10,8 @@ using mudbox::Vector;
 
 namespace {
 
-bool isZeroVector(const Vector& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
 // A zero chord has no direction; callers fall back to a neighbouring chord.
-Vector getChordDirection(const Vector& vFrom, const Vector& vTo) {
-    Vector v = vTo - vFrom;
-    return isZeroVector(v) ? Vector() : v.Normalized();
-}
+Vector getChordDirection(const Vector& vFrom, const Vector& vTo) { return getDirectionOrZero(vTo - vFrom); }
 
 // The normal without its component along the unit direction d.
 Vector getProjectedNormal(const Vector& d, const Vector& vNormal) {

@@ -14,10 +14,6 @@ namespace {
 // 32-bit float pi / 180.
 const float kDegreesToRadians = 0.017453292f;
 
-bool isZeroVector(const Vector& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
-Vector getDirection(const Vector& v) { return isZeroVector(v) ? Vector() : v.Normalized(); }
-
 FaceCornerInfo quad(int a, int b, int c, int d) { return FaceCornerInfo{{a, b, c, d}}; }
 
 // One ring tangent per point: along the chord to the next point (the last point uses
@@ -29,7 +25,7 @@ Store<Vector> getRingTangents(const Store<SweepPoint>& aPoints) {
     aTangents.SetItemCount(n);
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t a = k + 1 < n ? k : n - 2;
-        aTangents[k] = getDirection(aPoints[a + 1].position - aPoints[a].position);
+        aTangents[k] = getDirectionOrZero(aPoints[a + 1].position - aPoints[a].position);
     }
     for (std::size_t k = 1; k < n; ++k)
         if (isZeroVector(aTangents[k])) aTangents[k] = aTangents[k - 1];
@@ -123,7 +119,7 @@ void addCap(const SweepPoint& cPoint, bool bEnd, int iFirst, int S, int iLevels,
         if (i < iLevels - 1) {
             for (int u = 0; u < S; ++u) {
                 const Vector v = aVertices[p[u]];
-                aInner.Add(static_cast<int>(aVertices.Add(v + getDirection(vCentre - v) * fStep)));
+                aInner.Add(static_cast<int>(aVertices.Add(v + getDirectionOrZero(vCentre - v) * fStep)));
             }
             const Store<int>& q = aInner;
             for (int u = 0; u + 1 < S; ++u)

@@ -7,8 +7,8 @@
 
 #include "common/errorbox.h"
 #include "common/hostmesh.h"
-#include "common/memorybudget.h"
 #include "common/meshhelpers.h"
+#include "common/messages.h"
 #include "common/operationframe.h"
 #include "common/toolwindow.h"
 #include "common/vectorhelpers.h"
@@ -22,12 +22,6 @@ MeshExtract* MeshExtract::sMeshExtract = nullptr;
 
 namespace {
 
-const char* const kNoResultObject = "The extracted object could not be created.";
-const char* const kCornerOutside = "A selected face uses a vertex that its mesh does not have.";
-const char* const kNoArea = "The selected faces have no area to thicken.";
-const char* const kInvalidPosition = "The selected faces have vertices at invalid positions.";
-const char* const kShellOutOfRange = "The shell would reach beyond the coordinates a mesh can hold.";
-
 // Faces of the shell of F faces of iSides sides at most: both copies and a wall (two
 // triangles for a triangle side) on every side.
 std::uint64_t maxShellFaces(std::uint64_t F, unsigned int iSides) { return 2 * F + (iSides == 4 ? 4 : 6) * F; }
@@ -40,34 +34,19 @@ bool fitsIndices(std::uint64_t V, std::uint64_t F, unsigned int iSides) {
            maxShellFaces(F, iSides) * iSides <= std::uint64_t(std::numeric_limits<std::uint32_t>::max());
 }
 
-// Bytes of a host mesh of V vertices and F faces: positions, flags and normals;
-// corners, neighbours and flags; and what its post-build updates work in, about four
-// words a corner.
-std::uint64_t hostMeshBytes(std::uint64_t V, std::uint64_t F, unsigned int iSides) {
-    return V * (sizeof(mudbox::Vector) + 1 + sizeof(mudbox::PackedNormal)) + F * (2 * 4 * iSides + 1) +
-           F * iSides * 16;
-}
-
-// Bytes of a mesh as plain lists.
-std::uint64_t listBytes(std::uint64_t V, std::uint64_t F) {
-    return V * sizeof(mudbox::Vector) + F * sizeof(FaceCornerInfo);
-}
-
 // Bytes the thickening of a surface of V vertices and F faces needs at least: its
 // source lists (normals, and per side an edge record, a neighbour or a slot of the
 // set of directed edges) and a shell without walls, as lists and as a host mesh.
 // Walls add to that only along the border; their host mesh is weighed once they are
 // known.
-std::uint64_t shellBytes(std::uint64_t V, std::uint64_t F, unsigned int iSides) {
-    return listBytes(V, F) + V * sizeof(mudbox::PackedNormal) + F * iSides * (sizeof(EdgeMapInfo) + 16) +
-           listBytes(2 * V, 2 * F) + hostMeshBytes(2 * V, 2 * F, iSides);
+std::uint64_t shellBytes(std::uint64_t V, std::uint64_t F, mudbox::Topology::FaceType eType) {
+    return getMeshListBytes(V, F) + V * sizeof(mudbox::PackedNormal) +
+           F * getCornerCount(eType) * (sizeof(EdgeMapInfo) + 16) + getMeshListBytes(2 * V, 2 * F) +
+           getHostMeshBytes(2 * V, 2 * F, eType);
 }
 
-// False, after the memory message, when the work does not fit.
-bool checkMemory(std::uint64_t iBytes) {
-    if (isMemoryAvailable(iBytes)) return true;
-    showErrorBox(getMemoryMessage());
-    return false;
+mudbox::Topology::FaceType faceType(bool bQuads) {
+    return bQuads ? mudbox::Topology::typeQuadric : mudbox::Topology::typeTriangular;
 }
 
 mudbox::Scene* scene() { return mudbox::TheKernel()->Scene(); }
@@ -75,9 +54,8 @@ mudbox::Scene* scene() { return mudbox::TheKernel()->Scene(); }
 // A host mesh from plain lists, with its post-build updates done; null after an error
 // box when the host makes no mesh.
 std::unique_ptr<mudbox::Mesh> buildMesh(const MeshLists& cLists, bool bQuads) {
-    std::unique_ptr<mudbox::Mesh> pMesh = buildHostMesh(
-        bQuads ? mudbox::Topology::typeQuadric : mudbox::Topology::typeTriangular, cLists.positions, cLists.faces);
-    if (!pMesh) showErrorBox(QString::fromLatin1(kNoResultObject));
+    std::unique_ptr<mudbox::Mesh> pMesh = buildHostMesh(faceType(bQuads), cLists.positions, cLists.faces);
+    if (!pMesh) showErrorBox(msg::kNoResultObject);
     return pMesh;
 }
 
@@ -129,7 +107,7 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
     mudbox::Scene* pScene = scene();
     const unsigned int iGeometries = pScene->GeometryCount();
     if (iGeometries == 0) {
-        showErrorBox(QStringLiteral("There are no objects in the scene."));
+        showErrorBox(msg::kNoObjects);
         return nullptr;
     }
 
@@ -143,15 +121,16 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
         ++(pLevel->Type() == mudbox::Topology::typeQuadric ? iQuadLevels : iTriangleLevels);
     }
     if (aTaken.IsEmpty()) {
-        showErrorBox(QStringLiteral("Please select some faces to extract."));
+        showErrorBox(msg::kSelectFaces);
         return nullptr;
     }
     if (iQuadLevels > 0 && iTriangleLevels > 0) {
-        showErrorBox(QStringLiteral("Selection must be all quads or all triangles."));
+        showErrorBox(msg::kMixedFaceTypes);
         return nullptr;
     }
     const bool bQuads = iQuadLevels > 0;
-    const unsigned int iSides = bQuads ? 4u : 3u;
+    const mudbox::Topology::FaceType eType = faceType(bQuads);
+    const unsigned int iSides = getCornerCount(eType);
 
     MeshLists cSurface;
     {
@@ -166,13 +145,13 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
         // Corners off the flags and extra fans add at most one vertex per corner.
         iMostVertices += iSides * iFaces;
         if (!fitsIndices(iMostVertices, iFaces, iSides)) {
-            showErrorBox(getMemoryMessage());
+            refuseForMemory();
             return nullptr;
         }
 
         mudbox::Store<VertexMapInfo> aVertexMap("extract vertex map");
         if (!mapSelectedFaces(aPatches, iSides, aVertexMap, cSurface.faces)) {
-            showErrorBox(QString::fromLatin1(kCornerOutside));
+            showErrorBox(msg::kCornerOutside);
             return nullptr;
         }
         aPatches.clear();
@@ -180,7 +159,7 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
         // three distinct corners has no area and is left out.
         mergeRepeatedCorners(cSurface.faces, iSides);
         if (cSurface.faces.IsEmpty()) {
-            showErrorBox(QString::fromLatin1(kNoArea));
+            showErrorBox(msg::kNoArea);
             return nullptr;
         }
         // Faces that meet only at a vertex, or along an edge that more than two faces
@@ -192,7 +171,7 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
             for (std::int32_t i : aCopiedFrom) aVertexMap.Add(aVertexMap[static_cast<std::size_t>(i)]);
         }
         const std::uint64_t V = aVertexMap.ItemCount(), F = cSurface.faces.ItemCount();
-        if (!checkMemory(hostMeshBytes(V, F, iSides) + shellBytes(V, F, iSides))) return nullptr;
+        if (refuseUnlessMemoryAvailable(getHostMeshBytes(V, F, eType) + shellBytes(V, F, eType))) return nullptr;
 
         cSurface.positions.Reserve(aVertexMap.ItemCount());
         for (const VertexMapInfo& e : aVertexMap) {
@@ -200,7 +179,7 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
             const mudbox::Vector p = pGeometry->CurrentLevel()->VertexPosition(static_cast<unsigned int>(e.vertexIndex));
             const mudbox::Vector w = pGeometry->Transformation()->LocalToWorld(p, 1.0f);
             if (!isFiniteVector(w)) {
-                showErrorBox(QString::fromLatin1(kInvalidPosition));
+                showErrorBox(msg::kFacesNotFinite);
                 return nullptr;
             }
             cSurface.positions.Add(w);
@@ -208,7 +187,7 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
     }
     std::unique_ptr<mudbox::Mesh> pSurface = buildMesh(cSurface, bQuads);
     if (pSurface && !hasThickness(*pSurface)) {
-        showErrorBox(QString::fromLatin1(kNoArea));
+        showErrorBox(msg::kNoArea);
         return nullptr;
     }
     return pSurface;
@@ -216,13 +195,14 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::duplicateSelectedFaces() {
 
 std::unique_ptr<mudbox::Mesh> MeshExtract::thickenMesh(mudbox::Mesh* pMesh, float fThickness) {
     MeshLists cShell;
-    const bool bQuads = pMesh->Type() == mudbox::Topology::typeQuadric;
-    const unsigned int iSides = bQuads ? 4u : 3u;
+    const unsigned int iSides = getCornerCount(pMesh->Type());
+    const bool bQuads = iSides == 4;
+    const mudbox::Topology::FaceType eType = faceType(bQuads);
     if (!fitsIndices(pMesh->VertexCount(), pMesh->FaceCount(), iSides)) {
-        showErrorBox(getMemoryMessage());
+        refuseForMemory();
         return nullptr;
     }
-    if (!checkMemory(shellBytes(pMesh->VertexCount(), pMesh->FaceCount(), iSides))) return nullptr;
+    if (refuseUnlessMemoryAvailable(shellBytes(pMesh->VertexCount(), pMesh->FaceCount(), eType))) return nullptr;
     {
         ShellSource cSource;
         cSource.quads = bQuads;
@@ -249,10 +229,11 @@ std::unique_ptr<mudbox::Mesh> MeshExtract::thickenMesh(mudbox::Mesh* pMesh, floa
     }
     for (const mudbox::Vector& p : cShell.positions)
         if (!isFiniteVector(p)) {
-            showErrorBox(QString::fromLatin1(kShellOutOfRange));
+            showErrorBox(msg::kShellOutOfRange);
             return nullptr;
         }
-    if (!checkMemory(hostMeshBytes(cShell.positions.ItemCount(), cShell.faces.ItemCount(), iSides))) return nullptr;
+    if (refuseUnlessMemoryAvailable(getHostMeshBytes(cShell.positions.ItemCount(), cShell.faces.ItemCount(), eType)))
+        return nullptr;
     return buildMesh(cShell, bQuads);
 }
 
@@ -265,9 +246,9 @@ void MeshExtract::extractMesh() {
     pSurface.reset();  // served only as the thickening's input
     if (!pShell) return;
 
-    ResultGeometry pGeometry = makeGeometryWithLevel(QStringLiteral("ExtractedMesh"), std::move(pShell));
+    ResultGeometry pGeometry = makeGeometryWithLevel(QString::fromUtf8(msg::kExtractResultName), std::move(pShell));
     if (!pGeometry) {
-        showErrorBox(QString::fromLatin1(kNoResultObject));
+        showErrorBox(msg::kNoResultObject);
         return;
     }
     mudbox::Geometry* pResult = pGeometry.get();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/errorbox.h"
+#include "common/messages.h"
 #include "common/vectorhelpers.h"
 
 ORVANTA_REGISTER_OPERATION(AlignedGeo);
@@ -59,7 +60,7 @@ bool AlignedGeo::alignToTarget(mudbox::Store<int> aIds, mudbox::Vector vTarget, 
     }
     geometryIds = std::move(aFound);
     if (geometryIds.IsEmpty()) {
-        showErrorBox(QStringLiteral("A selected geometry must be provided."));
+        showErrorBox(msg::kNoSelectedGeometry);
         return false;
     }
     oldPositions = std::move(aPositions);

@@ -6,7 +6,7 @@
 #include <mudbox/mudbox.h>
 
 #include "common/errorbox.h"
-#include "common/meshhelpers.h"
+#include "common/messages.h"
 #include "common/toolwindow.h"
 #include "common/vectorhelpers.h"
 #include "ui_objectalignform.h"
@@ -16,8 +16,6 @@ ObjectAlign* ObjectAlign::sObjectAlign = nullptr;
 void showObjectAlign() { showToolWindow(ObjectAlign::sObjectAlign); }
 
 namespace {
-
-const char* const kNoTarget = "Add an alignment target";
 
 // The coordinates of vPoint that a snap on eAxis copies, all finite.
 bool isFiniteOnAxis(const mudbox::Vector& vPoint, AlignType eAxis) {
@@ -38,7 +36,7 @@ bool getObjectsToMove(mudbox::Store<int>& aIds) {
     if (n > 0) return true;
     mudbox::Geometry* pActive = pScene->ActiveGeometry();
     if (!pActive) {
-        showErrorBox(QStringLiteral("Please select an object to align."));
+        showErrorBox(msg::kSelectObjectToAlign);
         return false;
     }
     aIds.Add(static_cast<int>(pActive->ID()));
@@ -59,8 +57,9 @@ void snap(const mudbox::Vector& vPoint, AlignType eAxis) {
 }  // namespace
 
 ObjectAlign::ObjectAlign(QWidget* pParent, Qt::WindowFlags eFlags)
-    : QDockWidget(pParent, eFlags), ui(new Ui_ObjectAlignForm), refObjectId(0) {
+    : QDockWidget(pParent, eFlags), ui(new Ui_ObjectAlignForm) {
     setUpToolWindow(this, ui);
+    refObject = std::make_unique<ReferenceSlot>(ui->lbl_align_target_name, msg::kNoAlignTargetLabel);
 
     connectGuarded(ui->btn_add_align_target, &QAbstractButton::clicked, this, [this] { addRefObject(); });
     connectGuarded(ui->btn_clear_align_target, &QAbstractButton::clicked, this, [this] { clearRefObject(); });
@@ -87,45 +86,25 @@ ObjectAlign::ObjectAlign(QWidget* pParent, Qt::WindowFlags eFlags)
 }
 
 ObjectAlign::~ObjectAlign() {
-    refObjectId = 0;
     sObjectAlign = nullptr;
     delete ui;
 }
 
 void ObjectAlign::addRefObject() {
-    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-    if (pScene->SelectedGeometryCount() != 1) {
-        showErrorBox(QStringLiteral("Please select 1 object."));
-        return;
-    }
-    mudbox::Geometry* pTarget = pScene->SelectedGeometry(0);
-    refObjectId = pTarget->ID();
-    ui->lbl_align_target_name->setEnabled(true);
-    ui->lbl_align_target_name->setText(pTarget->Name(nullptr));
+    if (const mudbox::Geometry* pTarget = getSingleSelectedGeometry()) refObject->set(*pTarget);
 }
 
-void ObjectAlign::clearRefObject() {
-    ui->lbl_align_target_name->setText(QString::fromLatin1(kNoTarget));
-    ui->lbl_align_target_name->setEnabled(false);
-    refObjectId = 0;
-}
-
-mudbox::Geometry* ObjectAlign::refObject() {
-    if (!refObjectId) return nullptr;
-    if (mudbox::Geometry* pGeometry = getSceneGeometry(refObjectId)) return pGeometry;
-    clearRefObject();
-    return nullptr;
-}
+void ObjectAlign::clearRefObject() { refObject->clear(); }
 
 void ObjectAlign::alignToTarget(AlignType eAxis) {
-    mudbox::Geometry* pTarget = refObject();
+    mudbox::Geometry* pTarget = refObject->resolve();
     if (!pTarget) {
-        showErrorBox(QStringLiteral("Please add an alignment target."));
+        showErrorBox(msg::kAddAlignTarget);
         return;
     }
     const mudbox::Vector vTarget = pTarget->Transformation()->Position();
     if (!isFiniteOnAxis(vTarget, eAxis)) {
-        showErrorBox(QStringLiteral("The alignment target has an invalid position."));
+        showErrorBox(msg::kAlignTargetNotFinite);
         return;
     }
     snap(vTarget, eAxis);

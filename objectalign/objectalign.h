@@ -4,14 +4,12 @@
 #pragma once
 
 #include <QDockWidget>
+#include <memory>
 
+#include "common/referenceslot.h"
 #include "objectalign/alignedgeo.h"
 
 class Ui_ObjectAlignForm;
-
-namespace mudbox {
-class Geometry;
-}
 
 class ObjectAlign : public QDockWidget {
     Q_OBJECT
@@ -32,14 +30,9 @@ public:
     static ObjectAlign* sObjectAlign;
 
 private:
-    // The target when it is still a geometry in the scene; otherwise null, and the
-    // window forgets it.
-    mudbox::Geometry* refObject();
-
     Ui_ObjectAlignForm* ui;
-    // The target's node id; kept instead of a pointer so that a target deleted or taken
-    // out of the scene is never read. 0: no target.
-    unsigned int refObjectId;
+    // The alignment target; one that has left the scene is forgotten when looked up.
+    std::unique_ptr<ReferenceSlot> refObject;
 };
 
 // Opens the single ObjectAlign window (built on first use), shows and raises it.

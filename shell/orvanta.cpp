@@ -2,15 +2,17 @@
 
 #include <mudbox/mudbox.h>
 
+#include "common/messages.h"
+
 #include "curvesweep/curvesweep.h"
 #include "meshextract/meshextract.h"
 #include "objectalign/objectalign.h"
 #include "shell/about.h"
 #include "ziderarez/ziderarez.h"
 
-mudbox::Plugin __myplugin(QStringLiteral("Orvanta"), QStringLiteral("Orvanta Suite"), QStringLiteral("Orvanta Developers"),
-                          QStringLiteral("https://orvanta.example.com"), QStringLiteral(__DATE__ " " __TIME__),
-                          initializePlugin);
+mudbox::Plugin __myplugin(QString::fromUtf8(msg::kPluginName), QString::fromUtf8(msg::kPluginDescription),
+                          QString::fromUtf8(msg::kPluginAuthor), QString::fromUtf8(msg::kPluginWebAddress),
+                          QStringLiteral(__DATE__ " " __TIME__), initializePlugin);
 
 void launchZideRarez() { showZideRarez(); }
 void launchMeshExtract() { showMeshExtract(); }
@@ -24,13 +26,14 @@ void initializePlugin() {
         void (*pCallback)();
     };
     static const Item aItems[] = {
-        {"ZideRarez", launchZideRarez},     {"Mesh Extract", launchMeshExtract}, {"Curve Sweep", launchCurveSweep},
-        {"Object Align", launchObjectAlign}, {"About", launchAbout},
+        {msg::kMenuZideRarez, launchZideRarez},     {msg::kMenuMeshExtract, launchMeshExtract},
+        {msg::kMenuCurveSweep, launchCurveSweep},   {msg::kMenuObjectAlign, launchObjectAlign},
+        {msg::kMenuAbout, launchAbout},
     };
     // No sub-menu (a null string); the id is empty but not null.
     for (int i = 0; i < 5; ++i) {
-        mudbox::TheKernel()->Interface()->AddCallbackMenuItem(QStringLiteral("Orvanta"), QString(),
-                                                               QString::fromLatin1(aItems[i].sLabel),
+        mudbox::TheKernel()->Interface()->AddCallbackMenuItem(QString::fromUtf8(msg::kMenu), QString(),
+                                                               QString::fromUtf8(aItems[i].sLabel),
                                                                aItems[i].pCallback, QStringLiteral(""), i, false, 0);
     }
 }

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/errorbox.h"
 #include "common/memorybudget.h"
+#include "common/messages.h"
+#include "support/hosttest.h"
 #include "support/memorycap.h"
 
 namespace {
@@ -14,6 +17,19 @@ namespace {
 TEST(MemoryBudget, RefusesWhatNoMachineHas) {
     EXPECT_GT(getAvailableMemory(), 0u);
     EXPECT_FALSE(isMemoryAvailable(std::uint64_t(1) << 62));
+}
+
+// The one memory refusal: the memory message in one box when the work does not fit,
+// nothing at all when it does.
+class MemoryRefusal : public HostTest {};
+
+TEST_F(MemoryRefusal, RefusesWithTheMemoryMessageOnlyWhatDoesNotFit) {
+    EXPECT_FALSE(refuseUnlessMemoryAvailable(0));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(refuseUnlessMemoryAvailable(std::uint64_t(1) << 62));
+    EXPECT_EQ(messages(), QStringList{msg::kNotEnoughMemory});
+    ASSERT_EQ(kernel()->Interface()->Messages().size(), 1);
+    EXPECT_EQ(kernel()->Interface()->Messages()[0].sTitle, QString(msg::kErrorTitle));
 }
 
 // An address-space cap counts: set in a child process so the other tests keep theirs.

@@ -158,3 +158,27 @@ TEST_F(MeshHelpers, WorldCentreOfLevelWithoutVerticesIsOrigin) {
     auto pGeometry = geometryOf(builders::MeshFromLists({}, {}, Faces::Quads), Vector(4, 5, 6));
     EXPECT_EQ(getWorldSpaceCenter(*pGeometry), Vector(0, 0, 0));
 }
+
+TEST_F(MeshHelpers, CornerCountOfEachFaceType) {
+    EXPECT_EQ(getCornerCount(mudbox::Topology::typeQuadric), 4u);
+    EXPECT_EQ(getCornerCount(mudbox::Topology::typeTriangular), 3u);
+}
+
+// Scene membership comes from the scene's own geometry list: a geometry taken out of
+// the scene, or deleted, is not found by pointer or by id.
+TEST_F(MeshHelpers, SceneGeometriesAreFoundByPointerAndIdWhileInTheScene) {
+    mudbox::Geometry* pIn = builders::AddGeometry(builders::BoxMesh(Vector(1, 1, 1), 1, Faces::Quads), "In");
+    mudbox::Geometry* pOut = builders::AddGeometry(builders::BoxMesh(Vector(1, 1, 1), 1, Faces::Quads), "Out");
+    scene()->RemoveGeometry(pOut);
+    std::unique_ptr<mudbox::Geometry> pNever = geometryOf(boxOpenOnFourthSides());
+    const unsigned int iGone = pNever->ID();
+    EXPECT_TRUE(isInScene(pIn));
+    EXPECT_FALSE(isInScene(pOut));
+    EXPECT_FALSE(isInScene(pNever.get()));
+    EXPECT_FALSE(isInScene(nullptr));
+    EXPECT_EQ(getSceneGeometry(pIn->ID()), pIn);
+    EXPECT_EQ(getSceneGeometry(pOut->ID()), nullptr);
+    EXPECT_EQ(getSceneGeometry(0), nullptr);
+    pNever.reset();
+    EXPECT_EQ(getSceneGeometry(iGone), nullptr);
+}

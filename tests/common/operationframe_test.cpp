@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "common/messages.h"
 #include "common/operationframe.h"
 #include "common/errorbox.h"
 #include "common/toolwindow.h"
@@ -318,5 +319,5 @@ TEST_F(OperationFrameTest, OperationWhoseApplyFailsIsReleasedBehindTheHandlerBou
     });
     EXPECT_EQ(ProbeGeo::sLive, 0);
     EXPECT_EQ(kernel()->UndoCount(), 0);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Not enough memory to complete this action.")});
+    EXPECT_EQ(messages(), QStringList{QString(msg::kNotEnoughMemory)});
 }

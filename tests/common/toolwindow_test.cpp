@@ -24,6 +24,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/messages.h"
 #include "common/toolwindow.h"
 #include "curvesweep/curvesweep.h"
 #include "meshextract/meshextract.h"
@@ -131,10 +132,10 @@ TEST_F(ToolWindowTest, GuardedHandlerTurnsEachFailureIntoOneErrorBox) {
     };
     const Case aCases[] = {
         {"host allocation error", [] { throw &mudbox::Error::s_cBadAlloc; },
-         QStringLiteral("Not enough memory to complete this action.")},
-        {"std::bad_alloc", [] { throw std::bad_alloc(); }, QStringLiteral("Not enough memory to complete this action.")},
+         QString(msg::kNotEnoughMemory)},
+        {"std::bad_alloc", [] { throw std::bad_alloc(); }, QString(msg::kNotEnoughMemory)},
         {"std::runtime_error", [] { throw std::runtime_error("Level set is empty."); },
-         QStringLiteral("The action could not be completed: Level set is empty.")},
+         QString(msg::kActionFailed) + QStringLiteral(": Level set is empty.")},
     };
     for (const Case& c : aCases) {
         kernel()->Interface()->ClearMessages();
@@ -143,7 +144,7 @@ TEST_F(ToolWindowTest, GuardedHandlerTurnsEachFailureIntoOneErrorBox) {
         EXPECT_EQ(messages().first(), c.sExpected) << c.sName;
         const auto& m = kernel()->Interface()->Messages().first();
         EXPECT_EQ(m.iType, mudbox::Interface::msgError) << c.sName;
-        EXPECT_EQ(m.sTitle, QStringLiteral("Orvanta Error")) << c.sName;
+        EXPECT_EQ(m.sTitle, QString(msg::kErrorTitle)) << c.sName;
     }
 
     kernel()->Interface()->ClearMessages();
@@ -164,8 +165,8 @@ TEST_F(ToolWindowTest, GuardedConnectionKeepsExceptionsOutOfTheEventLoop) {
     QTest::mouseClick(&cButton, Qt::LeftButton);
     cButton.click();
     EXPECT_EQ(iPresses, 2);
-    EXPECT_EQ(messages(), QStringList({QStringLiteral("Not enough memory to complete this action."),
-                                       QStringLiteral("Not enough memory to complete this action.")}));
+    EXPECT_EQ(messages(), QStringList({QString(msg::kNotEnoughMemory),
+                                       QString(msg::kNotEnoughMemory)}));
 }
 
 namespace {

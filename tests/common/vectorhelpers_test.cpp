@@ -122,3 +122,12 @@ TEST(VectorHelpers, CatmullRomWithCoincidentPointsStaysFinite) {
     EXPECT_GT(v.x, 0.0f);
     EXPECT_LT(v.x, 1.0f);
 }
+
+TEST(VectorHelpers, ZeroVectorsHaveNoDirection) {
+    EXPECT_TRUE(isZeroVector(Vector(0, 0, 0)));
+    EXPECT_TRUE(isZeroVector(Vector(-0.0f, 0, -0.0f)));
+    EXPECT_FALSE(isZeroVector(Vector(0, 1e-38f, 0)));
+    EXPECT_FALSE(isZeroVector(Vector(0, 0, std::nanf(""))));
+    EXPECT_EQ(getDirectionOrZero(Vector(0, 0, 0)), Vector(0, 0, 0));
+    EXPECT_TRUE(near(getDirectionOrZero(Vector(0, 3, 4)), Vector(0, 0.6f, 0.8f)));
+}

@@ -1,4 +1,5 @@
-// "Sweep Curve" end to end through the window, and the SweepGeo operation.
+// "Sweep Curve" end to end through the window (the SweepGeo operation is tested with the
+// template it is built on, in tests/common).
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -22,12 +22,10 @@
 
 #include <mudbox/builders.h>
 
-#include "common/operationframe.h"
+#include "common/messages.h"
 #include "common/vectorhelpers.h"
 #include "curvesweep/curvesweep.h"
-#include "curvesweep/sweepgeo.h"
 #include "support/memorycap.h"
-#include "support/recorddamage.h"
 #include "support/windowtest.h"
 #include "support/scenestate.h"
 
@@ -68,9 +66,9 @@ protected:
 };
 
 TEST_F(SweepCurve, UnfitSelectionsShowOneBoxAndChangeNothing) {
-    const QString kSelect = QStringLiteral("Please select 1 mesh curve.");
-    const QString kOffMesh = QStringLiteral("Some curve points are not on the mesh.");
-    const QString kShort = QStringLiteral("The curve is too short to sweep.");
+    const QString kSelect = QString(msg::kSelectMeshCurve);
+    const QString kOffMesh = QString(msg::kCurveOffMesh);
+    const QString kShort = QString(msg::kCurveTooShort);
     struct Case {
         const char* sWhat;
         std::function<void()> fSetUp;
@@ -125,7 +123,7 @@ TEST_F(SweepCurve, DefaultsSweepAnOpenCurveIntoAClosedUndoableSweepMesh) {
     press();
     mudbox::Geometry* g = result();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->Name(), QStringLiteral("SweepMesh"));
+    EXPECT_EQ(g->Name(), QString(msg::kSweepResultName));
     EXPECT_EQ(scene()->ActiveGeometry(), g);
     EXPECT_EQ(kernel()->UndoCount(), 1);
     const mudbox::Mesh* m = g->CurrentLevel();
@@ -406,9 +404,9 @@ TEST_F(SweepCurve, AShortClosedCurveIsSweptRoundItsLoop) {
 
 TEST_F(SweepCurve, CurvesThatCannotMakeASoundTubeShowOneBoxAndChangeNothing) {
     const float kInf = INFINITY, kNaN = NAN;
-    const QString kInvalid = QStringLiteral("Some curve points have invalid positions or normals.");
-    const QString kShort = QStringLiteral("The curve is too short to sweep.");
-    const QString kLarge = QStringLiteral("The curve is too large to sweep.");
+    const QString kInvalid = QString(msg::kCurveNotFinite);
+    const QString kShort = QString(msg::kCurveTooShort);
+    const QString kLarge = QString(msg::kCurveTooLarge);
     struct Case {
         const char* sWhat;
         QList<Vector> aPoints, aNormals;
@@ -458,9 +456,7 @@ TEST_F(SweepCurve, CurvesThatCannotMakeASoundTubeShowOneBoxAndChangeNothing) {
 }
 
 TEST_F(SweepCurve, WorkBeyondTheMemoryIsRefusedBeforeItStarts) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "sanitizers reserve address space of their own";
-#endif
+    if (kSanitizedBuild) GTEST_SKIP() << "sanitizers reserve address space of their own";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A curve 2e7 long at density 100: twenty million rings, gigabytes of mesh.
     auto press = [this](float fLength, int iSides) {
@@ -475,7 +471,7 @@ TEST_F(SweepCurve, WorkBeyondTheMemoryIsRefusedBeforeItStarts) {
         click("btn_sweep");
         // Refused from the counts: the process never grew towards the cap.
         const bool bEarly = statusBytes("VmPeak") < iPeakBefore + (std::size_t(32) << 20);
-        const bool bSound = messages() == QStringList{QStringLiteral("Not enough memory to complete this action.")} &&
+        const bool bSound = messages() == QStringList{QString(msg::kNotEnoughMemory)} &&
                             SceneState::now() == before;
         std::fprintf(stderr, "%s %s\n", bSound ? "scene-unchanged" : "scene-changed", bEarly ? "early" : "late");
         std::_Exit(0);
@@ -616,101 +612,6 @@ TEST_F(SweepCurve, WorkNoMachineHoldsIsRefusedFromItsCounts) {
     child<QSlider>("sldr_div_density")->setValue(100);
     const SceneState before = SceneState::now();
     press();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Not enough memory to complete this action.")});
+    EXPECT_EQ(messages(), QStringList{QString(msg::kNotEnoughMemory)});
     EXPECT_TRUE(SceneState::now() == before);
-}
-
-// ---- SweepGeo
-
-TEST_F(SweepCurve, SweepGeoAppliesRevertsAndAppliesAgain) {
-    mudbox::Geometry* g = builders::MakeGeometry(builders::BoxMesh(Vector(2, 2, 2), 1, builders::Faces::Quads),
-                                                 QStringLiteral("Box"), Vector(5, 0, 0));
-    SweepGeo* pOp = nullptr;
-    ASSERT_TRUE(runOperation<SweepGeo>([&](SweepGeo& op) {
-        pOp = &op;
-        return op.addToScene(g);
-    }));
-    EXPECT_EQ(pOp->state, 1);
-    EXPECT_TRUE(scene()->Contains(g));
-    EXPECT_EQ(scene()->ActiveGeometry(), g);
-    const Vector vPivot = g->Transformation()->Pivot();
-    EXPECT_NEAR(vPivot.x, 5.0f, 1e-5f);
-    EXPECT_NEAR(vPivot.y, 0.0f, 1e-5f);
-
-    const int iRedraws = kernel()->ViewPort()->RedrawCount();
-    const int iRefreshes = kernel()->Interface()->RefreshCount();
-    EXPECT_TRUE(pOp->ExecuteAndInvert());
-    EXPECT_EQ(pOp->state, 2);
-    EXPECT_FALSE(scene()->Contains(g));
-    EXPECT_TRUE(pOp->ExecuteAndInvert());
-    EXPECT_EQ(pOp->state, 1);
-    EXPECT_TRUE(scene()->Contains(g));
-    EXPECT_EQ(scene()->ActiveGeometry(), g);
-    EXPECT_EQ(kernel()->ViewPort()->RedrawCount(), iRedraws + 2);
-    EXPECT_EQ(kernel()->Interface()->RefreshCount(), iRefreshes + 2);
-}
-
-TEST_F(SweepCurve, SweepGeoRecordIsTheTargetReferenceThenTheState) {
-    const mudbox::ClassDesc* pClass = mudbox::ClassDesc::Find(QStringLiteral("SweepGeo"));
-    ASSERT_NE(pClass, nullptr);
-    EXPECT_EQ(pClass->DisplayName(), QStringLiteral("SweepGeo"));
-    EXPECT_EQ(pClass->Parent(), mudbox::Operation::StaticClass());
-
-    mudbox::Geometry* g =
-        builders::AddGeometry(builders::BoxMesh(Vector(1, 1, 1), 1, builders::Faces::Quads), QStringLiteral("Box"));
-    SweepGeo op;
-    op.target = g;
-    op.state = 2;
-    QByteArray aBytes;
-    {
-        mudbox::Stream s(&aBytes, true);
-        op.Serialize(s);
-    }
-    ASSERT_EQ(aBytes.size(), 8);
-    quint32 iID = 0;
-    qint32 iState = 0;
-    memcpy(&iID, aBytes.constData(), 4);
-    memcpy(&iState, aBytes.constData() + 4, 4);
-    EXPECT_EQ(iID, g->ID());
-    EXPECT_EQ(iState, 2);
-
-    std::unique_ptr<mudbox::Node> pNode(mudbox::ClassDesc::CreateInstance(QStringLiteral("SweepGeo")));
-    auto* pRead = dynamic_cast<SweepGeo*>(pNode.get());
-    ASSERT_NE(pRead, nullptr);
-    EXPECT_EQ(pRead->state, 0);
-    EXPECT_EQ(pRead->target, nullptr);
-    {
-        mudbox::Stream s(&aBytes, false);
-        pRead->Serialize(s);
-    }
-    EXPECT_EQ(pRead->target, g);
-    EXPECT_EQ(pRead->state, 2);
-
-    // A reference to a node that is not a geometry reads as no target.
-    QByteArray aCamera;
-    {
-        mudbox::Stream s(&aCamera, true);
-        s.WriteNodeReference(scene()->ActiveCamera());
-        const qint32 iOne = 1;
-        s.Write(&iOne, 4);
-    }
-    mudbox::Stream s(&aCamera, false);
-    pRead->Serialize(s);
-    EXPECT_EQ(pRead->target, nullptr);
-    EXPECT_EQ(pRead->state, 1);
-}
-
-// A damaged SweepGeo record (cut, bad state, a target that is gone, no geometry or
-// missing) neither adds nor takes away the geometry.
-TEST_F(SweepCurve, DamagedSweepGeoRecordsLeaveTheSceneAlone) {
-    mudbox::Geometry* g = builders::MakeGeometry(builders::BoxMesh(Vector(1, 1, 1), 1, builders::Faces::Quads),
-                                                 QStringLiteral("SweepMesh"), Vector(2, 0, 0));
-    expectTargetRecordDamageInert<SweepGeo>("SweepGeo", g);
-}
-
-TEST_F(SweepCurve, SweepGeoWithoutTargetShowsItsBoxAndRunsNothing) {
-    EXPECT_FALSE(runOperation<SweepGeo>([](SweepGeo& op) { return op.addToScene(nullptr); }));
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("A target geometry must be provided.")});
-    EXPECT_EQ(scene()->GeometryCount(), 0u);
-    EXPECT_EQ(kernel()->UndoCount(), 0);
 }

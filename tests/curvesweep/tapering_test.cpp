@@ -94,16 +94,18 @@ TEST(Tapering, SmoothingFollowsTheSplineThroughMirroredEndNeighbours) {
     EXPECT_NEAR(a[10].radius, 8.0f, 1e-4f);
 
     // Three stops: each pair's segment runs through its neighbours, the mirrored ones at the ends.
-    const float L = 40.0f;
     a = pointsAt({0.0f, 6.0f, 20.0f, 31.0f, 40.0f});
     setTaperedRadii(a, getTaperStopList(1.0, Rows().on(5, 50, 3.0).a, 2.0), 1.0f, true);
-    using mudbox::Vector;
-    const Vector s0(0, 1, 0), s1(0.5f * L, 3, 0), s2(L, 2, 0);
-    const Vector before(-0.5f * L, 1, 0), after(1.5f * L, 2, 0);
+    // The stops as points (position, factor): (0, 1), (20, 3), (40, 2), with (-20, 1) and
+    // (60, 2) mirrored beyond the ends. Centripetal knot spans (square roots of the chord
+    // lengths): 4.47214 (20), 4.48327 (sqrt 404), 4.47493 (sqrt 401). Worked out by hand
+    // in double precision: the end tangents (y) of the first segment are 1.00374 and
+    // 0.49953, of the second 0.49860 and -0.49984, and the cubic Hermite curve through
+    // them gives these radii at t = 6 / 20 and t = 11 / 20.
     EXPECT_EQ(a[0].radius, 1.0f);
-    EXPECT_FLOAT_EQ(a[1].radius, getCatmullRomPoint(before, s0, s1, s2, 0.5f, 6.0f / 20.0f).y);
+    EXPECT_NEAR(a[1].radius, 1.54808f, 1e-4f);
     EXPECT_NEAR(a[2].radius, 3.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(a[3].radius, getCatmullRomPoint(s0, s1, s2, after, 0.5f, 11.0f / 20.0f).y);
+    EXPECT_NEAR(a[3].radius, 2.54882f, 1e-4f);
     EXPECT_NEAR(a[4].radius, 2.0f, 1e-4f);
 }
 

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "common/messages.h"
 #include "common/togglebutton.h"
 #include "curvesweep/curvesweep.h"
 #include "support/windowtest.h"
@@ -104,10 +105,10 @@ TEST_F(CurveSweepWindow, FreshFormHoldsItsDefaults) {
 }
 
 TEST_F(CurveSweepWindow, MenuOpensOneWindowAndAClosedOneComesBackFresh) {
-    mudbox::Plugin* pPlugin = mudbox::Plugin::Find(QStringLiteral("Orvanta"));
+    mudbox::Plugin* pPlugin = mudbox::Plugin::Find(msg::kPluginName);
     ASSERT_NE(pPlugin, nullptr);
     pPlugin->Initialize();
-    ASSERT_TRUE(kernel()->Interface()->TriggerMenuItem(QStringLiteral("Orvanta"), QStringLiteral("Curve Sweep")));
+    ASSERT_TRUE(kernel()->Interface()->TriggerMenuItem(msg::kMenu, msg::kMenuCurveSweep));
     EXPECT_EQ(CurveSweep::sCurveSweep, w);
     EXPECT_TRUE(w->isVisible());
 

@@ -1,6 +1,6 @@
 // The Extract command against the stand-in host: messages, mesh orders, world space,
-// the shell's closedness, the operation and its record, refused memory.
-#include <QByteArray>
+// the shell's closedness, refused memory (ExtractedGeo is tested with the template it is
+// built on, in tests/common).
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTest>
@@ -21,13 +21,13 @@
 
 #include <mudbox/builders.h>
 
+#include "common/messages.h"
 #include "common/errorbox.h"
 #include "common/meshhelpers.h"
 #include "meshextract/extractedgeo.h"
 #include "meshextract/meshextract.h"
 #include "support/hosttest.h"
 #include "support/memorycap.h"
-#include "support/recorddamage.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ protected:
     }
     static mudbox::Geometry* result() {
         mudbox::Geometry* g = scene()->ActiveGeometry();
-        return g && g->Name() == QLatin1String("ExtractedMesh") ? g : nullptr;
+        return g && g->Name() == QString(msg::kExtractResultName) ? g : nullptr;
     }
     // Surface and shell of the current selection, without the window.
     static std::unique_ptr<mudbox::Mesh> surface() { return MeshExtract::duplicateSelectedFaces(); }
@@ -108,7 +108,7 @@ TEST_F(Extract, RefusedSelectionsShowTheirMessageAndChangeNothing) {
         const char* sMessage;
     };
     const Case aCases[] = {
-        {"empty scene", [] {}, "There are no objects in the scene."},
+        {"empty scene", [] {}, msg::kNoObjects},
         {"nothing selected",
          [] {
              mb::AddGeometry(mb::BoxMesh({1, 1, 1}, 2, mb::Faces::Quads), "Box");
@@ -116,7 +116,7 @@ TEST_F(Extract, RefusedSelectionsShowTheirMessageAndChangeNothing) {
              // An object without any level has nothing to give.
              scene()->AddGeometry(dynamic_cast<mudbox::Geometry*>(mudbox::Geometry::CreateInstances(1)), false);
          },
-         "Please select some faces to extract."},
+         msg::kSelectFaces},
         {"quads and triangles",
          [] {
              mudbox::Geometry* a = mb::AddGeometry(mb::BoxMesh({1, 1, 1}, 2, mb::Faces::Quads), "Box");
@@ -124,7 +124,7 @@ TEST_F(Extract, RefusedSelectionsShowTheirMessageAndChangeNothing) {
              mb::SelectFaces(*a->CurrentLevel(), [](unsigned int f) { return f == 0; });
              mb::SelectFaces(*b->CurrentLevel(), [](unsigned int f) { return f == 3; });
          },
-         "Selection must be all quads or all triangles."},
+         msg::kMixedFaceTypes},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.sName);
@@ -341,7 +341,7 @@ TEST_F(Extract, EachPressAddsOneUndoableGeometryAndLeavesSourcesAlone) {
     EXPECT_TRUE(scene()->Contains(pSecond));
     EXPECT_EQ(scene()->ActiveGeometry(), pSecond);
     EXPECT_EQ(pSecond->Transformation()->Pivot(), getWorldSpaceCenter(*pSecond));
-    EXPECT_EQ(pSecond->Name(), QStringLiteral("ExtractedMesh"));
+    EXPECT_EQ(pSecond->Name(), QString(msg::kExtractResultName));
     EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -390,66 +390,6 @@ TEST_F(Extract, RefusedMemoryShowsOneBoxAndLeavesNothingBehind) {
         ASSERT_NE(result(), nullptr);
         EXPECT_TRUE(mb::IsClosedAndConsistent(*result()->CurrentLevel()));
     }
-}
-
-TEST_F(Extract, OperationIsRegisteredAndKeepsTheTargetRecord) {
-    const mudbox::ClassDesc* pDesc = mudbox::ClassDesc::Find(QStringLiteral("ExtractedGeo"));
-    ASSERT_EQ(pDesc, ExtractedGeo::StaticClass());
-    EXPECT_EQ(pDesc->DisplayName(), QStringLiteral("ExtractedGeo"));
-    EXPECT_EQ(pDesc->Parent(), mudbox::Operation::StaticClass());
-
-    mudbox::Geometry* g = mb::AddGeometry(mb::GridMesh(1, 1, 1, 1, mb::Faces::Quads), "Grid");
-    std::unique_ptr<ExtractedGeo> pOp(dynamic_cast<ExtractedGeo*>(pDesc->CreateInstances(1)));
-    ASSERT_TRUE(pOp);
-    EXPECT_EQ(pOp->state, 0);
-    EXPECT_EQ(pOp->InitializeCount(), 1);
-    pOp->target = g;
-    pOp->state = 2;
-
-    QByteArray aBytes;
-    mudbox::Stream cOut(&aBytes, true);
-    pOp->Serialize(cOut);
-    ASSERT_EQ(aBytes.size(), 8);  // the target's node reference, then the 4-byte state
-    std::int32_t iState = 0;
-    std::memcpy(&iState, aBytes.constData() + 4, 4);
-    EXPECT_EQ(iState, 2);
-
-    ExtractedGeo cRead;
-    mudbox::Stream cIn(&aBytes, false);
-    cRead.Serialize(cIn);
-    EXPECT_EQ(cRead.target, g);
-    EXPECT_EQ(cRead.state, 2);
-
-    std::uint32_t iId = 0;
-    std::memcpy(&iId, aBytes.constData(), 4);
-    EXPECT_EQ(iId, g->ID());
-
-    // A reference to something that is not a geometry reads back as no target.
-    QByteArray aLevel;
-    mudbox::Stream cLevelOut(&aLevel, true);
-    cLevelOut.WriteNodeReference(g->CurrentLevel());
-    std::int32_t iOne = 1;
-    cLevelOut.Write(&iOne, 4);
-    ExtractedGeo cNoTarget;
-    cNoTarget.target = g;
-    mudbox::Stream cLevelIn(&aLevel, false);
-    cNoTarget.Serialize(cLevelIn);
-    EXPECT_EQ(cNoTarget.target, nullptr);
-    EXPECT_EQ(cNoTarget.state, 1);
-}
-
-// A damaged ExtractedGeo record (cut, bad state, a target that is gone, no geometry
-// or missing) neither adds nor takes away the geometry.
-TEST_F(Extract, DamagedOperationRecordsLeaveTheSceneAlone) {
-    mudbox::Geometry* g = mb::MakeGeometry(mb::BoxMesh(mudbox::Vector(1, 1, 1), 1, mb::Faces::Quads),
-                                           QStringLiteral("ExtractedMesh"), mudbox::Vector(0, 3, 0));
-    expectTargetRecordDamageInert<ExtractedGeo>("ExtractedGeo", g);
-}
-
-TEST_F(Extract, OperationWithoutGeometryShowsItsMessage) {
-    EXPECT_FALSE(runOperation<ExtractedGeo>([](ExtractedGeo& op) { return op.addToScene(nullptr); }));
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("A target geometry must be provided.")});
-    EXPECT_EQ(kernel()->UndoCount(), 0);
 }
 
 namespace {
@@ -522,8 +462,8 @@ std::vector<unsigned int> topCells(const mudbox::Mesh& m) {
 
 TEST_F(Extract, BadFacesOrPositionsShowOneBoxAndChangeNothing) {
     const float fNaN = std::numeric_limits<float>::quiet_NaN(), fInf = std::numeric_limits<float>::infinity();
-    const char* const sOutside = "A selected face uses a vertex that its mesh does not have.";
-    const char* const sInvalid = "The selected faces have vertices at invalid positions.";
+    const char* const sOutside = msg::kCornerOutside;
+    const char* const sInvalid = msg::kFacesNotFinite;
     struct Case {
         const char* sName;
         mb::Faces eFaces;
@@ -600,7 +540,7 @@ TEST_F(Extract, ShellThatWouldLeaveTheFloatRangeIsRefused) {
     for (float fThickness : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 3e38f * 3}) {
         kernel()->Interface()->ClearMessages();
         EXPECT_EQ(MeshExtract::thickenMesh(pSurface.get(), fThickness), nullptr);
-        EXPECT_EQ(messages(), QStringList{QStringLiteral("The shell would reach beyond the coordinates a mesh can hold.")});
+        EXPECT_EQ(messages(), QStringList{QString(msg::kShellOutOfRange)});
     }
     // Coordinates at the edge of the float range with the thickest shell the window
     // allows stay finite.
@@ -721,9 +661,7 @@ TEST_F(Extract, RandomSelectionsOfClosedMeshesGiveClosedManifoldShells) {
 // memory left gets the memory message, not a failure half-way. Run in a child whose
 // address space is capped, so that the other tests keep theirs.
 TEST_F(Extract, SelectionTooLargeForTheMemoryLeftIsRefusedBeforeAnyWork) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "sanitizers reserve address space of their own";
-#endif
+    if (kSanitizedBuild) GTEST_SKIP() << "sanitizers reserve address space of their own";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // 250 000 quads: well over 100 MB of surface and shell.
     mudbox::Geometry* g = mb::AddGeometry(mb::GridMesh(10, 10, 500, 500, mb::Faces::Quads), "Grid");
@@ -817,7 +755,7 @@ TEST_F(Extract, SelectionsWithoutAreaShowOneBoxAndChangeNothing) {
         mb::SelectFaces(*g->CurrentLevel(), [](unsigned int) { return true; });
         const unsigned int iNext = nextNodeId();
         press();
-        EXPECT_EQ(messages(), QStringList{QStringLiteral("The selected faces have no area to thicken.")});
+        EXPECT_EQ(messages(), QStringList{QString(msg::kNoArea)});
         EXPECT_EQ(scene()->GeometryCount(), 1u);
         EXPECT_EQ(kernel()->UndoCount(), 0);
         EXPECT_TRUE(nodesSince(iNext).empty());

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "common/messages.h"
 #include "meshextract/meshextract.h"
 #include "support/hosttest.h"
 
@@ -19,10 +20,10 @@ protected:
 };
 
 TEST_F(ExtractWindow, OpensFloatingWithTheFormsValues) {
-    mudbox::Plugin* pPlugin = mudbox::Plugin::Find(QStringLiteral("Orvanta"));
+    mudbox::Plugin* pPlugin = mudbox::Plugin::Find(msg::kPluginName);
     ASSERT_NE(pPlugin, nullptr);
     pPlugin->Initialize();
-    ASSERT_TRUE(kernel()->Interface()->TriggerMenuItem(QStringLiteral("Orvanta"), QStringLiteral("Mesh Extract")));
+    ASSERT_TRUE(kernel()->Interface()->TriggerMenuItem(msg::kMenu, msg::kMenuMeshExtract));
     MeshExtract* w = MeshExtract::sMeshExtract;
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget(), kernel()->Interface()->MainWindow());

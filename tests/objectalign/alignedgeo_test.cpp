@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/messages.h"
 #include "aligntest.h"
 #include "support/recorddamage.h"
 #include "objectalign/alignedgeo.h"
@@ -76,7 +77,7 @@ TEST_F(AlignedGeoTest, RedoTakesUnsnappedCoordinatesFromTheRecordNotFromWhereThe
 TEST_F(AlignedGeoTest, EmptyIdListShowsErrorAndRunsNothing) {
     mudbox::Geometry* g = addObject("A", Vector(1, 2, 3));
     EXPECT_FALSE(snap(idList({}), Vector(7, 8, 9), AlignXYZ));
-    EXPECT_EQ(messages(), QStringList{"A selected geometry must be provided."});
+    EXPECT_EQ(messages(), QStringList{msg::kNoSelectedGeometry});
     EXPECT_EQ(kernel()->UndoCount(), 0);
     EXPECT_EQ(position(g), Vector(1, 2, 3));
 }
@@ -123,7 +124,7 @@ TEST_F(AlignedGeoTest, NoIdInTheSceneShowsErrorAndRunsNothing) {
     mudbox::Geometry* gone = addObject("Gone", Vector(1, 2, 3));
     scene()->RemoveGeometry(gone);
     EXPECT_FALSE(snap(idList({idOf(gone)}), Vector(7, 8, 9), AlignXYZ));
-    EXPECT_EQ(messages(), QStringList{"A selected geometry must be provided."});
+    EXPECT_EQ(messages(), QStringList{msg::kNoSelectedGeometry});
     EXPECT_EQ(kernel()->UndoCount(), 0);
     EXPECT_EQ(position(gone), Vector(1, 2, 3));
 }

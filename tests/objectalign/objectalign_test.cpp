@@ -5,6 +5,7 @@
 #include <QtTest/QTest>
 #include <limits>
 
+#include "common/messages.h"
 #include "aligntest.h"
 #include "objectalign/objectalign.h"
 
@@ -46,7 +47,7 @@ protected:
         kernel()->Interface()->ResetCounts();
     }
     static void expectNoTargetLabel() {
-        EXPECT_EQ(label()->text(), "Add an alignment target");
+        EXPECT_EQ(label()->text(), msg::kNoAlignTargetLabel);
         EXPECT_FALSE(label()->isEnabled());
     }
 };
@@ -106,7 +107,7 @@ TEST_F(ObjectAlignTest, TargetChoiceMessagesKeepEarlierTarget) {
     click("btn_add_align_target");
     select({a, b});
     click("btn_add_align_target");
-    EXPECT_EQ(messages(), QStringList({"Please select 1 object.", "Please select 1 object."}));
+    EXPECT_EQ(messages(), QStringList({msg::kSelectOneObject, msg::kSelectOneObject}));
     EXPECT_EQ(label()->text(), "Target");
     EXPECT_TRUE(label()->isEnabled());
 
@@ -123,7 +124,7 @@ TEST_F(ObjectAlignTest, SnapMessagesLeaveSceneAndViewportAlone) {
     select({a});
     resetCounts();
     click("btn_align_target_XYZ");
-    EXPECT_EQ(messages(), QStringList{"Please add an alignment target."});
+    EXPECT_EQ(messages(), QStringList{msg::kAddAlignTarget});
 
     // "-" without a target: no message, label reset
     click("btn_clear_align_target");
@@ -138,7 +139,7 @@ TEST_F(ObjectAlignTest, SnapMessagesLeaveSceneAndViewportAlone) {
     resetCounts();
     click("btn_align_target_X");
     click("btn_align_origin_X");
-    EXPECT_EQ(messages(), QStringList({"Please select an object to align.", "Please select an object to align."}));
+    EXPECT_EQ(messages(), QStringList({msg::kSelectObjectToAlign, msg::kSelectObjectToAlign}));
 
     EXPECT_EQ(kernel()->ViewPort()->RedrawCount(), 0);
     EXPECT_EQ(kernel()->UndoCount(), 0);
@@ -210,7 +211,7 @@ TEST_F(ObjectAlignTest, ReopenedWindowStartsWithoutTarget) {
     expectNoTargetLabel();
     select({a});
     click("btn_align_target_X");
-    EXPECT_EQ(messages(), QStringList{"Please add an alignment target."});
+    EXPECT_EQ(messages(), QStringList{msg::kAddAlignTarget});
     EXPECT_EQ(position(a), Vector(1, 2, 3));
 }
 
@@ -232,7 +233,7 @@ TEST_F(ObjectAlignTest, TargetThatLeftTheSceneCountsAsNone) {
     scene()->RemoveGeometry(t);
     select({a});
     click("btn_align_target_X");
-    EXPECT_EQ(messages(), QStringList{"Please add an alignment target."});
+    EXPECT_EQ(messages(), QStringList{msg::kAddAlignTarget});
     EXPECT_EQ(position(a), Vector(1, 2, 3));
     expectNoTargetLabel();
 
@@ -250,7 +251,7 @@ TEST_F(ObjectAlignTest, DeletedTargetCountsAsNone) {
     mudbox::Geometry* a = addObject("A", Vector(1, 2, 3));
     select({a});
     click("btn_align_target_XYZ");
-    EXPECT_EQ(messages(), QStringList{"Please add an alignment target."});
+    EXPECT_EQ(messages(), QStringList{msg::kAddAlignTarget});
     EXPECT_EQ(position(a), Vector(1, 2, 3));
     expectNoTargetLabel();
 }
@@ -299,7 +300,7 @@ TEST_F(ObjectAlignTest, NonFiniteTargetCoordinateIsRefusedWhereASnapWouldCopyIt)
             ASSERT_TRUE(kernel()->Undo());
             continue;
         }
-        EXPECT_EQ(messages(), QStringList{"The alignment target has an invalid position."});
+        EXPECT_EQ(messages(), QStringList{msg::kAlignTargetNotFinite});
         EXPECT_EQ(position(a), Vector(1, 2, 3));
         EXPECT_EQ(position(b), Vector(4, 5, 6));
         EXPECT_EQ(kernel()->UndoCount(), iUndo);

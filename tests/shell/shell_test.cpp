@@ -12,12 +12,13 @@
 
 #include <mudbox/mudbox.h>
 
+#include "common/messages.h"
 #include "shell/about.h"
 #include "support/hosttest.h"
 
 namespace {
 
-mudbox::Plugin* orvanta() { return mudbox::Plugin::Find(QStringLiteral("Orvanta")); }
+mudbox::Plugin* orvanta() { return mudbox::Plugin::Find(msg::kPluginName); }
 
 class ShellTest : public HostTest {
 protected:
@@ -26,7 +27,7 @@ protected:
         ASSERT_NE(orvanta(), nullptr);
         orvanta()->Initialize();  // runs once per process
     }
-    static QMenu* menu() { return kernel()->Interface()->Menu(QStringLiteral("Orvanta")); }
+    static QMenu* menu() { return kernel()->Interface()->Menu(msg::kMenu); }
     static int aboutCount() { return kernel()->Interface()->MainWindow()->findChildren<About*>().size(); }
 };
 
@@ -34,8 +35,8 @@ protected:
 
 TEST_F(ShellTest, DescriptorCarriesNameDescriptionAndBuildStamp) {
     mudbox::Plugin* p = orvanta();
-    EXPECT_EQ(p->Name(), QStringLiteral("Orvanta"));
-    EXPECT_EQ(p->Description(), QStringLiteral("Orvanta Suite"));
+    EXPECT_EQ(p->Name(), QString(msg::kPluginName));
+    EXPECT_EQ(p->Description(), QString(msg::kPluginDescription));
     EXPECT_FALSE(p->Author().isEmpty());
     EXPECT_FALSE(p->URL().isEmpty());
     // As the compiler writes date and time, e.g. "Sep 30 2025 13:33:40" or "Sep  3 2025 09:05:00".
@@ -59,19 +60,18 @@ TEST_F(ShellTest, MenuHoldsTheFiveEntriesInOrderWithoutSubMenus) {
         aOrdinals << a->property("mudboxOrdinal").toInt();
     }
     EXPECT_EQ(aOrdinals, QList<int>({0, 1, 2, 3, 4}));
-    EXPECT_EQ(aLabels, QStringList({QStringLiteral("ZideRarez"), QStringLiteral("Mesh Extract"),
-                                    QStringLiteral("Curve Sweep"), QStringLiteral("Object Align"),
-                                    QStringLiteral("About")}));
+    EXPECT_EQ(aLabels, QStringList({msg::kMenuZideRarez, msg::kMenuMeshExtract, msg::kMenuCurveSweep,
+                                    msg::kMenuObjectAlign, msg::kMenuAbout}));
     // Initializing again adds nothing.
     orvanta()->Initialize();
     EXPECT_EQ(menu()->actions().size(), 5);
 }
 
 TEST_F(ShellTest, AboutOpensOneWindowAndShowsTheSameOneAfterClosing) {
-    ASSERT_TRUE(kernel()->Interface()->TriggerMenuItem(QStringLiteral("Orvanta"), QStringLiteral("About")));
+    ASSERT_TRUE(kernel()->Interface()->TriggerMenuItem(msg::kMenu, msg::kMenuAbout));
     About* pAbout = About::sAbout;
     ASSERT_NE(pAbout, nullptr);
-    ASSERT_TRUE(kernel()->Interface()->TriggerMenuItem(QStringLiteral("Orvanta"), QStringLiteral("About")));
+    ASSERT_TRUE(kernel()->Interface()->TriggerMenuItem(msg::kMenu, msg::kMenuAbout));
     EXPECT_EQ(About::sAbout, pAbout);
     EXPECT_EQ(aboutCount(), 1);
     EXPECT_TRUE(pAbout->isVisible());
@@ -85,7 +85,7 @@ TEST_F(ShellTest, AboutOpensOneWindowAndShowsTheSameOneAfterClosing) {
     EXPECT_FALSE(pAbout->isVisible());
     EXPECT_EQ(About::sAbout, pAbout);
 
-    ASSERT_TRUE(kernel()->Interface()->TriggerMenuItem(QStringLiteral("Orvanta"), QStringLiteral("About")));
+    ASSERT_TRUE(kernel()->Interface()->TriggerMenuItem(msg::kMenu, msg::kMenuAbout));
     EXPECT_EQ(About::sAbout, pAbout);
     EXPECT_EQ(aboutCount(), 1);
     EXPECT_TRUE(pAbout->isVisible());
