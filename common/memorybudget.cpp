@@ -12,6 +12,8 @@ namespace {
 
 const std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
 
+bool g_bOnlyAddressSpace = false;
+
 std::uint64_t systemAvailable() {
     std::FILE* pFile = std::fopen("/proc/meminfo", "r");
     if (!pFile) return kUnknown;
@@ -44,6 +46,10 @@ std::uint64_t addressSpaceLeft() {
 
 }  // namespace
 
-std::uint64_t getAvailableMemory() { return std::min(systemAvailable(), addressSpaceLeft()); }
+std::uint64_t getAvailableMemory() {
+    return g_bOnlyAddressSpace ? addressSpaceLeft() : std::min(systemAvailable(), addressSpaceLeft());
+}
 
 bool isMemoryAvailable(std::uint64_t iBytes) { return iBytes <= getAvailableMemory(); }
+
+void countOnlyAddressSpace() { g_bOnlyAddressSpace = true; }

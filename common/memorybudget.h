@@ -13,3 +13,8 @@ std::uint64_t getAvailableMemory();
 
 // True when iBytes more fit in getAvailableMemory().
 bool isMemoryAvailable(std::uint64_t iBytes);
+
+// From now on in this process, count only what the address-space limit leaves, not
+// what the rest of the machine has free. For tests that check that work fits under a
+// cap, which must not hinge on what other processes hold at that moment.
+void countOnlyAddressSpace();

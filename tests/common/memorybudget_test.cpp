@@ -40,7 +40,10 @@ TEST(MemoryBudget, AddressSpaceCapLowersTheBudget) {
         const std::uint64_t iHeadroom = std::uint64_t(512) << 20;
         capAddressSpace(iHeadroom);
         // At most the cap's headroom, whatever the rest of the machine has free.
-        const bool bSound = getAvailableMemory() <= iHeadroom && !isMemoryAvailable(std::uint64_t(1) << 30);
+        bool bSound = getAvailableMemory() <= iHeadroom && !isMemoryAvailable(std::uint64_t(1) << 30);
+        // Counting the cap alone, the headroom is what is left.
+        countOnlyAddressSpace();
+        bSound = bSound && getAvailableMemory() > iHeadroom / 2 && getAvailableMemory() <= iHeadroom;
         std::fprintf(stderr, "%s\n", bSound ? "capped" : "not-capped");
         std::_Exit(0);
     };

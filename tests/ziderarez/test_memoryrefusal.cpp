@@ -130,10 +130,10 @@ TEST_F(MemoryRefusalTest, WorkWithinItsEstimateRunsThrough) {
         const std::uint64_t iBytes = estimate();
         kernel()->Reset();
         ASSERT_LT(iBytes, std::uint64_t(1) << 30);
-        if (getAvailableMemory() < 2 * iBytes) GTEST_SKIP() << "the machine has too little memory free just now";
         auto press = [&] {
             estimate();
             capAddressSpace(iBytes);
+            countOnlyAddressSpace();
             resetResidentPeak();
             const std::size_t iResident = statusBytes("VmRSS");
             click(c.sButton);
