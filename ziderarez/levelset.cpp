@@ -6,7 +6,10 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "ziderarez/levelsetcheck.h"
@@ -54,6 +57,70 @@ openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
                                                               kLevelSetHalfWidth);
 }
 
+namespace {
+
+// Drops the shells of the mesh that enclose less than a voxel's volume (a sheet of a
+// flat object, a speck of a tiny one, a sliver or cavity where two surfaces graze):
+// artefacts of the voxels, not a shape the voxel size can hold. Points and quads of the
+// other shells keep their order; nothing changes when every shell stays.
+void dropSubVoxelShells(const openvdb::FloatGrid& cGrid, std::vector<openvdb::Vec3s>& aPoints,
+                        std::vector<openvdb::Vec4I>& aQuads) {
+    const std::size_t iPoints = aPoints.size();
+    std::vector<unsigned int> aParent(iPoints);
+    std::iota(aParent.begin(), aParent.end(), 0u);
+    auto root = [&](unsigned int v) {
+        while (aParent[v] != v) v = aParent[v] = aParent[aParent[v]];
+        return v;
+    };
+    for (const openvdb::Vec4I& q : aQuads)
+        for (int k = 1; k < 4; ++k) {
+            const unsigned int a = root(q[0]), b = root(q[k]);
+            if (a != b) aParent[std::max(a, b)] = std::min(a, b);
+        }
+    // Six times the volume each shell encloses, by the host's winding (volumeToMesh's
+    // reversed), from the shell's first point so that far shells keep their precision.
+    std::vector<double> aVolume(iPoints, 0.0);
+    for (const openvdb::Vec4I& q : aQuads) {
+        const unsigned int r = root(q[0]);
+        const openvdb::Vec3d o(aPoints[r]);
+        const openvdb::Vec3d a = openvdb::Vec3d(aPoints[q[3]]) - o, b = openvdb::Vec3d(aPoints[q[2]]) - o,
+                             c = openvdb::Vec3d(aPoints[q[1]]) - o, d = openvdb::Vec3d(aPoints[q[0]]) - o;
+        aVolume[r] += a.dot(b.cross(c)) + a.dot(c.cross(d));
+    }
+    const double h = cGrid.voxelSize()[0];
+    const double dVoxel6 = 6.0 * h * h * h;
+    std::vector<unsigned int> aShellOf(iPoints, 0u);
+    std::vector<unsigned int> aRoots;
+    for (unsigned int v = 0; v < iPoints; ++v) {
+        const unsigned int r = root(v);
+        if (r == v) {
+            aShellOf[v] = static_cast<unsigned int>(aRoots.size());
+            aRoots.push_back(v);
+        }
+    }
+    std::vector<std::uint8_t> aDrop(aRoots.size(), 0);
+    bool bAny = false;
+    for (std::size_t i = 0; i < aRoots.size(); ++i)
+        if (std::fabs(aVolume[aRoots[i]]) < dVoxel6) aDrop[i] = bAny = true;
+    if (!bAny) return;
+
+    std::vector<unsigned int> aNewIndex(iPoints, ~0u);
+    std::size_t iKept = 0;
+    for (unsigned int v = 0; v < iPoints; ++v)
+        if (!aDrop[aShellOf[root(v)]]) {
+            aNewIndex[v] = static_cast<unsigned int>(iKept);
+            aPoints[iKept++] = aPoints[v];
+        }
+    aPoints.resize(iKept);
+    std::size_t iQuads = 0;
+    for (const openvdb::Vec4I& q : aQuads)
+        if (!aDrop[aShellOf[root(q[0])]])
+            aQuads[iQuads++] = openvdb::Vec4I(aNewIndex[q[0]], aNewIndex[q[1]], aNewIndex[q[2]], aNewIndex[q[3]]);
+    aQuads.resize(iQuads);
+}
+
+}  // namespace
+
 mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid) {
     // Owned here until returned: a geometry or mesh that is not returned is deleted.
     std::unique_ptr<mudbox::Node> pNode(mudbox::Geometry::CreateInstances(1));
@@ -64,6 +131,7 @@ mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString 
     std::vector<openvdb::Vec3s> aPoints;
     std::vector<openvdb::Vec4I> aQuads;
     openvdb::tools::volumeToMesh(cGrid, aPoints, aQuads, 0.0);
+    dropSubVoxelShells(cGrid, aPoints, aQuads);
     if (aPoints.size() < 3) return nullptr;
 
     std::unique_ptr<mudbox::Mesh> pMesh(mudbox::TheKernel()->Scene()->CreateMesh(mudbox::Topology::typeQuadric));
