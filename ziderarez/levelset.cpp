@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 #include "ziderarez/levelsetcheck.h"
+#include "ziderarez/meshshells.h"
 #include "ziderarez/ziderarezwindow.h"
 
 double ZideRarez::getVoxelSize(int iDensityLevel) {
@@ -25,7 +25,6 @@ double ZideRarez::getVoxelSize(int iDensityLevel) {
 openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
                                              const openvdb::math::Transform& cTransform) {
     const mudbox::Mesh* pMesh = cGeometry.CurrentLevel();
-    const unsigned int iVertexCount = pMesh ? pMesh->VertexCount() : 0;
     const unsigned int iFaceCount = pMesh ? pMesh->FaceCount() : 0;
     const bool bQuads = pMesh && pMesh->Type() != 0;
     // The commands refuse faulty input with a message before they get here; this keeps
@@ -36,92 +35,52 @@ openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
             return nullptr;
     }
 
-    const mudbox::Matrix m = cGeometry.Transformation()->ForwardMatrix();
-    std::vector<openvdb::Vec3s> aPoints(iVertexCount);
-    for (unsigned int i = 0; i < iVertexCount; ++i) aPoints[i] = getWorldPoint(pMesh->VertexPosition(i), m);
-
+    const WorldMesh w = getWorldMesh(cGeometry);
     openvdb::util::NullInterrupter cInterrupter;
-    if (bQuads) {
-        std::vector<openvdb::Vec4I> aQuads(iFaceCount);
-        for (unsigned int f = 0; f < iFaceCount; ++f)
-            aQuads[f] = openvdb::Vec4I(pMesh->FaceVertexIndex(f, 0), pMesh->FaceVertexIndex(f, 1),
-                                       pMesh->FaceVertexIndex(f, 2), pMesh->FaceVertexIndex(f, 3));
-        return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, aPoints, aQuads,
+    if (bQuads)
+        return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, w.aPoints, w.aQuads,
                                                                   kLevelSetHalfWidth);
-    }
-    std::vector<openvdb::Vec3I> aTriangles(iFaceCount);
-    for (unsigned int f = 0; f < iFaceCount; ++f)
-        aTriangles[f] = openvdb::Vec3I(pMesh->FaceVertexIndex(f, 0), pMesh->FaceVertexIndex(f, 1),
-                                       pMesh->FaceVertexIndex(f, 2));
-    return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, aPoints, aTriangles,
+    return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, w.aPoints, w.aTriangles,
                                                               kLevelSetHalfWidth);
 }
 
 namespace {
 
 // Drops the shells of the mesh that enclose less than a voxel's volume (a sheet of a
-// flat object, a speck of a tiny one, a sliver or cavity where two surfaces graze):
-// artefacts of the voxels, not a shape the voxel size can hold. Points and quads of the
-// other shells keep their order; nothing changes when every shell stays.
-void dropSubVoxelShells(const openvdb::FloatGrid& cGrid, std::vector<openvdb::Vec3s>& aPoints,
-                        std::vector<openvdb::Vec4I>& aQuads) {
-    const std::size_t iPoints = aPoints.size();
-    std::vector<unsigned int> aParent(iPoints);
-    std::iota(aParent.begin(), aParent.end(), 0u);
-    auto root = [&](unsigned int v) {
-        while (aParent[v] != v) v = aParent[v] = aParent[aParent[v]];
-        return v;
-    };
-    for (const openvdb::Vec4I& q : aQuads)
-        for (int k = 1; k < 4; ++k) {
-            const unsigned int a = root(q[0]), b = root(q[k]);
-            if (a != b) aParent[std::max(a, b)] = std::min(a, b);
-        }
-    // Six times the volume each shell encloses, by the host's winding (volumeToMesh's
-    // reversed), from the shell's first point so that far shells keep their precision.
-    std::vector<double> aVolume(iPoints, 0.0);
-    for (const openvdb::Vec4I& q : aQuads) {
-        const unsigned int r = root(q[0]);
-        const openvdb::Vec3d o(aPoints[r]);
-        const openvdb::Vec3d a = openvdb::Vec3d(aPoints[q[3]]) - o, b = openvdb::Vec3d(aPoints[q[2]]) - o,
-                             c = openvdb::Vec3d(aPoints[q[1]]) - o, d = openvdb::Vec3d(aPoints[q[0]]) - o;
-        aVolume[r] += a.dot(b.cross(c)) + a.dot(c.cross(d));
-    }
+// flat object, a speck of a tiny one, a sliver or cavity where two surfaces graze),
+// unless an input had a shell like it there: the rest are artefacts of the voxels, not
+// a shape the voxel size can hold. Points and quads of the other shells keep their
+// order; nothing changes when every shell stays.
+void dropNewSubVoxelShells(const openvdb::FloatGrid& cGrid, const InputShells& cInputs,
+                           std::vector<openvdb::Vec3s>& aPoints, std::vector<openvdb::Vec4I>& aQuads) {
+    const MeshShells s = getMeshShells(aPoints, aQuads, -1.0);  // volumeToMesh winds inwards
     const double h = cGrid.voxelSize()[0];
-    const double dVoxel6 = 6.0 * h * h * h;
-    std::vector<unsigned int> aShellOf(iPoints, 0u);
-    std::vector<unsigned int> aRoots;
-    for (unsigned int v = 0; v < iPoints; ++v) {
-        const unsigned int r = root(v);
-        if (r == v) {
-            aShellOf[v] = static_cast<unsigned int>(aRoots.size());
-            aRoots.push_back(v);
-        }
-    }
-    std::vector<std::uint8_t> aDrop(aRoots.size(), 0);
+    std::vector<std::uint8_t> aDrop(s.aShells.size(), 0);
     bool bAny = false;
-    for (std::size_t i = 0; i < aRoots.size(); ++i)
-        if (std::fabs(aVolume[aRoots[i]]) < dVoxel6) aDrop[i] = bAny = true;
+    for (std::size_t i = 0; i < s.aShells.size(); ++i)
+        if (std::fabs(s.aShells[i].dVolume) < h * h * h && !cInputs.hadShellLike(s.aShells[i], h))
+            aDrop[i] = bAny = true;
     if (!bAny) return;
 
-    std::vector<unsigned int> aNewIndex(iPoints, ~0u);
+    std::vector<unsigned int> aNewIndex(aPoints.size(), ~0u);
     std::size_t iKept = 0;
-    for (unsigned int v = 0; v < iPoints; ++v)
-        if (!aDrop[aShellOf[root(v)]]) {
+    for (std::size_t v = 0; v < aPoints.size(); ++v)
+        if (!aDrop[s.aShellOf[v]]) {
             aNewIndex[v] = static_cast<unsigned int>(iKept);
             aPoints[iKept++] = aPoints[v];
         }
     aPoints.resize(iKept);
     std::size_t iQuads = 0;
     for (const openvdb::Vec4I& q : aQuads)
-        if (!aDrop[aShellOf[root(q[0])]])
+        if (!aDrop[s.aShellOf[q[0]]])
             aQuads[iQuads++] = openvdb::Vec4I(aNewIndex[q[0]], aNewIndex[q[1]], aNewIndex[q[2]], aNewIndex[q[3]]);
     aQuads.resize(iQuads);
 }
 
 }  // namespace
 
-mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid) {
+mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid,
+                                       const InputShells& cInputs) {
     // Owned here until returned: a geometry or mesh that is not returned is deleted.
     std::unique_ptr<mudbox::Node> pNode(mudbox::Geometry::CreateInstances(1));
     mudbox::Geometry* pGeometry = dynamic_cast<mudbox::Geometry*>(pNode.get());
@@ -131,7 +90,7 @@ mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString 
     std::vector<openvdb::Vec3s> aPoints;
     std::vector<openvdb::Vec4I> aQuads;
     openvdb::tools::volumeToMesh(cGrid, aPoints, aQuads, 0.0);
-    dropSubVoxelShells(cGrid, aPoints, aQuads);
+    dropNewSubVoxelShells(cGrid, cInputs, aPoints, aQuads);
     if (aPoints.size() < 3) return nullptr;
 
     std::unique_ptr<mudbox::Mesh> pMesh(mudbox::TheKernel()->Scene()->CreateMesh(mudbox::Topology::typeQuadric));

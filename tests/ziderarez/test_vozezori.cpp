@@ -1,11 +1,13 @@
 // VozeZori through the window: refusals, the three combinations, names, empty results.
 #include <openvdb/tools/Composite.h>
+#include <openvdb/tools/VolumeToMesh.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>
 
 #include "common/hostmesh.h"
+#include "ziderarez/meshshells.h"
 #include "support/scenestate.h"
 #include "windowfixture.h"
 
@@ -199,10 +201,13 @@ TEST_F(VozeZoriTest, CrossingToriGiveNoSlivers) {
         if (eType == BoolUnion) openvdb::tools::csgUnion(*pGridA, *pGridB, true, false);
         if (eType == BoolDifference) openvdb::tools::csgDifference(*pGridA, *pGridB, true, false);
         if (eType == BoolIntersection) openvdb::tools::csgIntersection(*pGridA, *pGridB, true, false);
-        mudbox::Vector vCentroid;
-        ResultGeometry pPlain(ZideRarez::gridToGeo(*pGridA, "plain", vCentroid));
-        ASSERT_TRUE(pPlain);
-        const int iPlainShells = shellCount(*pPlain->CurrentLevel());
+        std::vector<openvdb::Vec3s> aPoints;
+        std::vector<openvdb::Vec4I> aQuads;
+        openvdb::tools::volumeToMesh(*pGridA, aPoints, aQuads, 0.0);
+        const MeshShells cPlain = getMeshShells(aPoints, aQuads, -1.0);
+        ASSERT_GT(cPlain.aShells.size(), 1u);  // the slivers this case is about
+        double dPlainVolume = 0.0;
+        for (const ShellExtent& c : cPlain.aShells) dPlainVolume += c.dVolume;
 
         choose(pA, pB);
         click(sButton);
@@ -211,13 +216,13 @@ TEST_F(VozeZoriTest, CrossingToriGiveNoSlivers) {
         const Geometry* pResult = scene()->Geometry(0);
         EXPECT_EQ(shellCount(*pResult->CurrentLevel()), 1);
         EXPECT_TRUE(builders::IsClosedAndConsistent(*pResult->CurrentLevel()));
-        EXPECT_NEAR(worldVolume(*pResult), worldVolume(*pPlain), (iPlainShells + 1) * fVoxel * fVoxel * fVoxel);
+        EXPECT_NEAR(worldVolume(*pResult), dPlainVolume, (cPlain.aShells.size() - 1) * fVoxel * fVoxel * fVoxel);
     }
 }
 
-// A shell under one voxel of volume is no shape the voxels can hold, even one an input
-// has of its own: every combination drops it and keeps the rest.
-TEST_F(VozeZoriTest, AnInputsSpeckUnderAVoxelGoes) {
+// A shell under one voxel that an input has of its own is no sliver, even a voxel and
+// a half from the other input's surface: every combination that keeps it keeps it.
+TEST_F(VozeZoriTest, AnInputsOwnSpeckStays) {
     child<QSpinBox>("spin_density")->setValue(7);  // voxel size 0.15
     // The speck sits on the lattice point (0, 3, 0); B's top face passes 0.225 below it
     // for the union and the difference, 0.225 above it for the intersection.
@@ -232,7 +237,7 @@ TEST_F(VozeZoriTest, AnInputsSpeckUnderAVoxelGoes) {
         click(sButton);
         ASSERT_TRUE(messages().isEmpty()) << messages().join("; ").toStdString();
         ASSERT_EQ(scene()->GeometryCount(), 1u);
-        EXPECT_EQ(shellCount(*scene()->Geometry(0)->CurrentLevel()), 1);
+        EXPECT_EQ(shellCount(*scene()->Geometry(0)->CurrentLevel()), 2);
     }
 }
 
