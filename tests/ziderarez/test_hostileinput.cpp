@@ -262,3 +262,30 @@ TEST_F(HostileInputTest, ObjectsUnderAVoxelGiveNoResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shell under one voxel that the object has of its own stays, from ZoraZore and from a
+// ZaroDuv cut that passes by it (VozeZori's combinations are tested with their own).
+TEST_F(HostileInputTest, AnObjectsOwnSpeckStays) {
+    child<QSpinBox>("spin_density")->setValue(7);  // voxel size 0.15
+    const struct {
+        const char* sButton;
+        bool bCurve;
+        double dVolume;  // of the cube, less the corner the curve takes
+    } aCases[] = {{"btn_zorazore", false, 64.0}, {"btn_zaroduv", true, 60.0}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.sButton);
+        kernel()->Reset();
+        // The speck sits on the lattice point (0, 3, 0); the curve takes a corner of the cube.
+        scene()->SetActiveGeometry(cubeWithSpeck("Specked", 4.0f, 0.1f, Vector(0.0f, 3.0f, 0.0f)));
+        if (c.bCurve) builders::AddViewCurve({Vector(1, -3, 0), Vector(3, -3, 0), Vector(3, -1, 0), Vector(1, -1, 0)}, true);
+        click(c.sButton);
+        ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+        ASSERT_EQ(scene()->GeometryCount(), 1u);
+        EXPECT_EQ(shellCount(*scene()->Geometry(0)->CurrentLevel()), 2);
+        EXPECT_NEAR(worldVolume(*scene()->Geometry(0)), c.dVolume, 1.0);
+    }
+}
+
+}  // namespace

@@ -34,21 +34,6 @@ protected:
         ZideWindowTest::choose(pA, pB);
         ASSERT_TRUE(messages().isEmpty());
     }
-    // One mesh holding a cube of side fSize at the origin and a cube of side fSpeck at vSpeck.
-    static Geometry* cubeWithSpeck(const QString& sName, float fSize, float fSpeck, const Vector& vSpeck) {
-        std::vector<Vector> aPositions;
-        std::vector<std::vector<unsigned int>> aFaces;
-        for (auto [fSide, vAt] : {std::make_pair(fSize, Vector()), std::make_pair(fSpeck, vSpeck)}) {
-            std::unique_ptr<mudbox::Mesh> pCube(builders::BoxMesh(Vector(fSide, fSide, fSide), 1, builders::Faces::Quads));
-            const unsigned int iBase = static_cast<unsigned int>(aPositions.size());
-            for (unsigned int i = 0; i < pCube->VertexCount(); ++i) aPositions.push_back(pCube->VertexPosition(i) + vAt);
-            for (unsigned int f = 0; f < pCube->FaceCount(); ++f) {
-                aFaces.emplace_back();
-                for (unsigned int k = 0; k < 4; ++k) aFaces.back().push_back(iBase + pCube->FaceVertexIndex(f, k));
-            }
-        }
-        return builders::AddGeometry(builders::MeshFromLists(aPositions, aFaces, builders::Faces::Quads), sName);
-    }
     QString labelA() const { return child<QLabel>("lbl_obj_A_name")->text(); }
     QString labelB() const { return child<QLabel>("lbl_obj_B_name")->text(); }
     // Presses a button that must refuse with exactly this message and change nothing.
