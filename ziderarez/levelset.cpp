@@ -30,7 +30,7 @@ openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
     // The commands refuse faulty input with a message before they get here; this keeps
     // it from OpenVDB on any other way in.
     if (iFaceCount > 0) {
-        const LevelSetSurvey cSurvey = getLevelSetSurvey(cGeometry);
+        const LevelSetSurvey cSurvey = getLevelSetSurvey(cGeometry, false);
         if (!cSurvey.sFault.isEmpty() || !isInIndexRange(cSurvey.vMin, cSurvey.vMax, cTransform.voxelSize()[0]))
             return nullptr;
     }

@@ -153,8 +153,10 @@ double sideTurn(const FaceReader& r, unsigned int f, const FaceCorners& c, unsig
 // vertex, whose solid angle is 2π less the perimeter of the edges' convex hull on the
 // unit sphere; the perimeter is at least four times the radius of the least cap that
 // holds the edges, which is at least acos(|Σ e| / count). The walk goes round the fan
-// of faces through the neighbours; each of its corners takes a share. A fan that does
-// not close within kMaxFan faces, or a vertex without edges, takes the whole sphere.
+// of faces through the neighbours. The fan's corner on its lowest face takes the whole
+// bound and the others none: a walk that meets a lower face ends there. A fan that does
+// not close within kMaxFan faces, or a vertex without edges, takes the whole sphere for
+// each corner whose walk meets no lower face (at least the lowest one's).
 double cornerAngle(const FaceReader& r, unsigned int f, const FaceCorners& c, unsigned int k) {
     const unsigned int v = c.aIndex[k];
     const openvdb::Vec3d p = c.aPoint[k];
@@ -189,6 +191,7 @@ double cornerAngle(const FaceReader& r, unsigned int f, const FaceCorners& c, un
             bClosed = iTo == c.aIndex[(k + 1) % n];
             break;
         }
+        if (static_cast<unsigned int>(g) < f) return 0.0;
         if (iFan == kMaxFan || !r.read(static_cast<unsigned int>(g), cur)) break;
         unsigned int iFound = 0, iCount = 0;
         for (unsigned int j = 0; j < cur.n; ++j)
@@ -208,10 +211,10 @@ double cornerAngle(const FaceReader& r, unsigned int f, const FaceCorners& c, un
     }
     if (!bClosed || iEdges == 0) return 4.0 * kPi;
     const double dRadius = std::acos(std::max(0.0, std::min(1.0, vSum.length() / iEdges)));
-    return std::max(0.0, 2.0 * kPi - 4.0 * dRadius) / iFan;
+    return std::max(0.0, 2.0 * kPi - 4.0 * dRadius);
 }
 
-FacePass surveyFaces(const mudbox::Mesh& cMesh, const mudbox::Matrix& m) {
+FacePass surveyFaces(const mudbox::Mesh& cMesh, const mudbox::Matrix& m, bool bBand) {
     const FaceReader r(cMesh, m);
     return tbb::parallel_reduce(
         tbb::blocked_range<unsigned int>(0u, cMesh.FaceCount(), kGrain), FacePass(),
@@ -222,6 +225,7 @@ FacePass surveyFaces(const mudbox::Mesh& cMesh, const mudbox::Matrix& m) {
                     s.bOutside = true;
                     break;
                 }
+                if (!bBand) continue;
                 const openvdb::Vec3d* p = c.aPoint;
                 s.dTwiceArea += (p[1] - p[0]).cross(p[2] - p[0]).length();
                 if (c.n == 4) {
@@ -283,7 +287,7 @@ VertexPass surveyVertices(const mudbox::Mesh& cMesh, const mudbox::Matrix& m) {
 
 }  // namespace
 
-LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry) {
+LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry, bool bBand) {
     LevelSetSurvey cSurvey;
     const mudbox::Mesh* pMesh = cGeometry.CurrentLevel();
     if (!pMesh || pMesh->FaceCount() == 0) return cSurvey;
@@ -291,7 +295,7 @@ LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry) {
     cSurvey.iFaces = pMesh->FaceCount();
     const mudbox::Matrix m = cGeometry.Transformation()->ForwardMatrix();
 
-    const FacePass cFaces = surveyFaces(*pMesh, m);
+    const FacePass cFaces = surveyFaces(*pMesh, m, bBand);
     if (cFaces.bOutside) {
         cSurvey.sFault = cornerMessage();
         return cSurvey;

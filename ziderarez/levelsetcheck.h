@@ -55,8 +55,10 @@ struct LevelSetSurvey {
 };
 
 // Surveys the geometry's current level; triangle meshes by three corners a face, any
-// other face type by four. Linear in the vertices and faces, run in parallel.
-LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry);
+// other face type by four. Linear in the vertices and faces, run in parallel. Without
+// bBand only the fault, the box and the counts are found (dArea, dEdgeTurn and
+// dCornerAngle stay 0), at a fraction of the cost.
+LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry, bool bBand = true);
 
 // True when the world box grown by the band, in voxels of dVoxelSize, stays well inside
 // OpenVDB's 32-bit index coordinates (half their range, so that extents and the nodes
