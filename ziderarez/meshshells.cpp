@@ -1,5 +1,8 @@
 #include "ziderarez/meshshells.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -32,6 +35,34 @@ namespace {
 
 // Six times the volume between the origin and the triangle a b c, by its corners' order.
 double tetra6(const openvdb::Vec3d& a, const openvdb::Vec3d& b, const openvdb::Vec3d& c) { return a.dot(b.cross(c)); }
+
+// Per-shell sums over points or faces are shared out among threads when the shells are
+// few (the usual result holds one or a handful), each task summing into its own list,
+// in a fixed order so that every run sums alike; many shells are summed in one pass.
+const std::size_t kFewShells = 64;
+const std::size_t kGrain = 65536;
+
+// Sums per shell over iCount items: fAdd(j, aSums) adds item j to its shell's sum,
+// fJoin(a, b) adds the sum b to a.
+template <class T, class Add, class Join>
+std::vector<T> sumPerShell(std::size_t iShells, const T& cZero, std::size_t iCount, const Add& fAdd,
+                           const Join& fJoin) {
+    std::vector<T> aSums(iShells, cZero);
+    if (iShells > kFewShells || iCount <= kGrain) {
+        for (std::size_t j = 0; j < iCount; ++j) fAdd(j, aSums);
+        return aSums;
+    }
+    return tbb::parallel_deterministic_reduce(
+        tbb::blocked_range<std::size_t>(0, iCount, kGrain), aSums,
+        [&](const tbb::blocked_range<std::size_t>& r, std::vector<T> a) {
+            for (std::size_t j = r.begin(); j != r.end(); ++j) fAdd(j, a);
+            return a;
+        },
+        [&](std::vector<T> a, const std::vector<T>& b) {
+            for (std::size_t i = 0; i < a.size(); ++i) fJoin(a[i], b[i]);
+            return a;
+        });
+}
 
 }  // namespace
 
@@ -68,30 +99,38 @@ MeshShells getMeshShells(const std::vector<openvdb::Vec3s>& aPoints, const std::
     std::vector<unsigned int>().swap(aParent);
 
     const double dInfinity = std::numeric_limits<double>::infinity();
-    s.aShells.resize(aFirst.size());
-    for (ShellExtent& c : s.aShells) {
-        c.vMin = openvdb::Vec3d(dInfinity);
-        c.vMax = openvdb::Vec3d(-dInfinity);
-    }
-    for (std::size_t v = 0; v < iPoints; ++v) {
-        ShellExtent& c = s.aShells[s.aShellOf[v]];
-        const openvdb::Vec3d p(aPoints[v]);
-        c.vMin = openvdb::math::minComponent(c.vMin, p);
-        c.vMax = openvdb::math::maxComponent(c.vMax, p);
-    }
+    ShellExtent cEmpty;
+    cEmpty.vMin = openvdb::Vec3d(dInfinity);
+    cEmpty.vMax = openvdb::Vec3d(-dInfinity);
+    s.aShells = sumPerShell(
+        aFirst.size(), cEmpty, iPoints,
+        [&](std::size_t v, std::vector<ShellExtent>& a) {
+            ShellExtent& c = a[s.aShellOf[v]];
+            const openvdb::Vec3d p(aPoints[v]);
+            c.vMin = openvdb::math::minComponent(c.vMin, p);
+            c.vMax = openvdb::math::maxComponent(c.vMax, p);
+        },
+        [](ShellExtent& a, const ShellExtent& b) {
+            a.vMin = openvdb::math::minComponent(a.vMin, b.vMin);
+            a.vMax = openvdb::math::maxComponent(a.vMax, b.vMax);
+        });
     // From the shell's first point, so that far shells keep their precision. A quad is
     // split along the diagonal the host takes once its corners are in the host's order.
-    for (const Face& f : aFaces) {
-        const unsigned int iShell = s.aShellOf[f[0]];
-        const openvdb::Vec3d o(aPoints[aFirst[iShell]]);
-        openvdb::Vec3d p[4];
-        for (int k = 0; k < iCorners; ++k) p[k] = openvdb::Vec3d(aPoints[f[k]]) - o;
-        double d = tetra6(p[0], p[1], p[2]);
-        if (iCorners == 4)
-            d = dWinding > 0.0 ? d + tetra6(p[0], p[2], p[3]) : tetra6(p[0], p[1], p[3]) + tetra6(p[1], p[2], p[3]);
-        s.aShells[iShell].dVolume += d;
-    }
-    for (ShellExtent& c : s.aShells) c.dVolume *= dWinding / 6.0;
+    const std::vector<double> aVolumes = sumPerShell(
+        aFirst.size(), 0.0, aFaces.size(),
+        [&](std::size_t j, std::vector<double>& a) {
+            const Face& f = aFaces[j];
+            const unsigned int iShell = s.aShellOf[f[0]];
+            const openvdb::Vec3d o(aPoints[aFirst[iShell]]);
+            openvdb::Vec3d p[4];
+            for (int k = 0; k < iCorners; ++k) p[k] = openvdb::Vec3d(aPoints[f[k]]) - o;
+            double d = tetra6(p[0], p[1], p[2]);
+            if (iCorners == 4)
+                d = dWinding > 0.0 ? d + tetra6(p[0], p[2], p[3]) : tetra6(p[0], p[1], p[3]) + tetra6(p[1], p[2], p[3]);
+            a[iShell] += d;
+        },
+        [](double& a, double b) { a += b; });
+    for (std::size_t i = 0; i < aVolumes.size(); ++i) s.aShells[i].dVolume = aVolumes[i] * dWinding / 6.0;
     return s;
 }
 
