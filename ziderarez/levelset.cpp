@@ -6,10 +6,13 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "ziderarez/levelsetcheck.h"
+#include "ziderarez/meshshells.h"
 #include "ziderarez/ziderarezwindow.h"
 
 double ZideRarez::getVoxelSize(int iDensityLevel) {
@@ -22,13 +25,12 @@ double ZideRarez::getVoxelSize(int iDensityLevel) {
 openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
                                              const openvdb::math::Transform& cTransform) {
     const mudbox::Mesh* pMesh = cGeometry.CurrentLevel();
-    const unsigned int iVertexCount = pMesh ? pMesh->VertexCount() : 0;
     const unsigned int iFaceCount = pMesh ? pMesh->FaceCount() : 0;
     const bool bQuads = pMesh && pMesh->Type() != 0;
     // The commands refuse faulty input with a message before they get here; this keeps
     // it from OpenVDB on any other way in.
     if (iFaceCount > 0) {
-        const LevelSetSurvey cSurvey = getLevelSetSurvey(cGeometry);
+        const LevelSetSurvey cSurvey = getLevelSetSurvey(cGeometry, false);
         if (!cSurvey.sFault.isEmpty() || !isInIndexRange(cSurvey.vMin, cSurvey.vMax, cTransform.voxelSize()[0]))
             return nullptr;
     }
@@ -36,24 +38,12 @@ openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
     // OpenVDB gives its own transform to a grid made of nothing.
     if (iFaceCount == 0) return emptyLevelSet(cTransform);
 
-    const mudbox::Matrix m = cGeometry.Transformation()->ForwardMatrix();
-    std::vector<openvdb::Vec3s> aPoints(iVertexCount);
-    for (unsigned int i = 0; i < iVertexCount; ++i) aPoints[i] = getWorldPoint(pMesh->VertexPosition(i), m);
-
+    const WorldMesh w = getWorldMesh(cGeometry);
     openvdb::util::NullInterrupter cInterrupter;
-    if (bQuads) {
-        std::vector<openvdb::Vec4I> aQuads(iFaceCount);
-        for (unsigned int f = 0; f < iFaceCount; ++f)
-            aQuads[f] = openvdb::Vec4I(pMesh->FaceVertexIndex(f, 0), pMesh->FaceVertexIndex(f, 1),
-                                       pMesh->FaceVertexIndex(f, 2), pMesh->FaceVertexIndex(f, 3));
-        return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, aPoints, aQuads,
+    if (bQuads)
+        return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, w.aPoints, w.aQuads,
                                                                   kLevelSetHalfWidth);
-    }
-    std::vector<openvdb::Vec3I> aTriangles(iFaceCount);
-    for (unsigned int f = 0; f < iFaceCount; ++f)
-        aTriangles[f] = openvdb::Vec3I(pMesh->FaceVertexIndex(f, 0), pMesh->FaceVertexIndex(f, 1),
-                                       pMesh->FaceVertexIndex(f, 2));
-    return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, aPoints, aTriangles,
+    return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, w.aPoints, w.aTriangles,
                                                               kLevelSetHalfWidth);
 }
 
@@ -65,7 +55,43 @@ openvdb::FloatGrid::Ptr ZideRarez::emptyLevelSet(const openvdb::math::Transform&
     return pGrid;
 }
 
-mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid) {
+namespace {
+
+// Drops the shells of the mesh that enclose less than a voxel's volume (a sheet of a
+// flat object, a speck of a tiny one, a sliver or cavity where two surfaces graze),
+// unless an input had a shell like it there: the rest are artefacts of the voxels, not
+// a shape the voxel size can hold. Points and quads of the other shells keep their
+// order; nothing changes when every shell stays.
+void dropNewSubVoxelShells(const openvdb::FloatGrid& cGrid, const InputShells& cInputs,
+                           std::vector<openvdb::Vec3s>& aPoints, std::vector<openvdb::Vec4I>& aQuads) {
+    const MeshShells s = getMeshShells(aPoints, aQuads, -1.0);  // volumeToMesh winds inwards
+    const double h = cGrid.voxelSize()[0];
+    std::vector<std::uint8_t> aDrop(s.aShells.size(), 0);
+    bool bAny = false;
+    for (std::size_t i = 0; i < s.aShells.size(); ++i)
+        if (std::fabs(s.aShells[i].dVolume) < h * h * h && !cInputs.hadShellLike(s.aShells[i], h))
+            aDrop[i] = bAny = true;
+    if (!bAny) return;
+
+    std::vector<unsigned int> aNewIndex(aPoints.size(), ~0u);
+    std::size_t iKept = 0;
+    for (std::size_t v = 0; v < aPoints.size(); ++v)
+        if (!aDrop[s.aShellOf[v]]) {
+            aNewIndex[v] = static_cast<unsigned int>(iKept);
+            aPoints[iKept++] = aPoints[v];
+        }
+    aPoints.resize(iKept);
+    std::size_t iQuads = 0;
+    for (const openvdb::Vec4I& q : aQuads)
+        if (!aDrop[s.aShellOf[q[0]]])
+            aQuads[iQuads++] = openvdb::Vec4I(aNewIndex[q[0]], aNewIndex[q[1]], aNewIndex[q[2]], aNewIndex[q[3]]);
+    aQuads.resize(iQuads);
+}
+
+}  // namespace
+
+mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid,
+                                       const InputShells& cInputs) {
     // Owned here until returned: a geometry or mesh that is not returned is deleted.
     std::unique_ptr<mudbox::Node> pNode(mudbox::Geometry::CreateInstances(1));
     mudbox::Geometry* pGeometry = dynamic_cast<mudbox::Geometry*>(pNode.get());
@@ -75,6 +101,7 @@ mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString 
     std::vector<openvdb::Vec3s> aPoints;
     std::vector<openvdb::Vec4I> aQuads;
     openvdb::tools::volumeToMesh(cGrid, aPoints, aQuads, 0.0);
+    dropNewSubVoxelShells(cGrid, cInputs, aPoints, aQuads);
     if (aPoints.size() < 3) return nullptr;
 
     std::unique_ptr<mudbox::Mesh> pMesh(mudbox::TheKernel()->Scene()->CreateMesh(mudbox::Topology::typeQuadric));

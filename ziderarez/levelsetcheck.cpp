@@ -13,20 +13,18 @@
 
 namespace {
 
-// Peak bytes per surface voxel (surface area over voxel area). Measured as the rise of
-// the resident set: a whole ZoraZore took 290 to 325 on spheres of quads and of
-// triangles, a turned box and a torus of 0.35 to 5.6 million surface voxels; a union of
-// two overlapping spheres 210 to 240 per input surface voxel. Each passed under an
-// address-space cap of exactly the estimate below. The figures leave a fifth or more
-// to spare:
-// - one conversion, its level set included;
-const double kConversionBytes = 360.0;
-// - a level set kept after its conversion (OpenVDB counts 73 of its own; the rest is
-//   what the allocator keeps around it);
-const double kLevelSetBytes = 100.0;
-// - meshing a level set into a host mesh, the mesh included (a sphere has 1.5 quads
-//   per surface voxel, other shapes up to 1.73).
-const double kMeshingBytes = 220.0;
+// Peak bytes of one conversion, its level set included, per voxel of the band's bound
+// (getBandVoxels), measured as the rise of the resident set of a whole ZoraZore at
+// density 10, with room to spare. OpenVDB fills leaves of 8 x 8 x 8 voxels, so a band
+// that spreads over faces fills its leaves well (26 to 40 measured on balls, boxes,
+// tori and flat sheets), while the band around a thin edge or a point fills a few
+// voxels of each leaf around it (135 to 270 on needles and folded sheets).
+const double kFaceVoxelBytes = 44.0;
+const double kEdgeVoxelBytes = 340.0;
+// A level set kept after its conversion, and meshing a level set into a host mesh (the
+// mesh included), as parts of its conversion's bytes.
+const double kKeptShare = 0.3;
+const double kMeshingShare = 0.65;
 // Per input face and vertex: the conversion's point and face lists and OpenVDB's
 // per-polygon data (measured 88 for a quad with its vertex).
 const double kFaceBytes = 96.0;
@@ -56,41 +54,197 @@ bool isFiniteMatrix(const mudbox::Matrix& cMatrix) {
     return true;
 }
 
-// Twice the area of the triangle, in double.
-double twiceArea(const openvdb::Vec3s& a, const openvdb::Vec3s& b, const openvdb::Vec3s& c) {
-    const openvdb::Vec3d u = openvdb::Vec3d(b) - openvdb::Vec3d(a), v = openvdb::Vec3d(c) - openvdb::Vec3d(a);
-    return u.cross(v).length();
-}
-
 struct FacePass {
     bool bOutside = false;
-    double dTwiceArea = 0.0;
+    double dTwiceArea = 0.0, dEdgeTurn = 0.0, dCornerAngle = 0.0;
 };
 
-FacePass surveyFaces(const mudbox::Mesh& cMesh, const mudbox::Matrix& m) {
-    const unsigned int iVertices = cMesh.VertexCount();
-    const unsigned int iCorners = cMesh.Type() == mudbox::Topology::typeTriangular ? 3u : 4u;
+const double kPi = 3.14159265358979323846;
+
+// The longest fan a vertex's walk follows; a longer one counts as open.
+const int kMaxFan = 64;
+
+// One face of a mesh as read by the survey: its corners' vertices and world points.
+struct FaceCorners {
+    unsigned int n = 0;
+    unsigned int aIndex[4];
+    openvdb::Vec3d aPoint[4];
+};
+
+class FaceReader {
+public:
+    FaceReader(const mudbox::Mesh& cMesh, const mudbox::Matrix& m)
+        : m_cMesh(cMesh), m_m(m), m_iVertices(cMesh.VertexCount()), m_iFaces(cMesh.FaceCount()),
+          m_iCorners(cMesh.Type() == mudbox::Topology::typeTriangular ? 3u : 4u) {}
+
+    unsigned int corners() const { return m_iCorners; }
+    // False when a corner lies outside the mesh.
+    bool read(unsigned int f, FaceCorners& c) const {
+        c.n = m_iCorners;
+        for (unsigned int k = 0; k < m_iCorners; ++k) {
+            c.aIndex[k] = m_cMesh.FaceVertexIndex(f, k);
+            if (c.aIndex[k] >= m_iVertices) return false;
+            c.aPoint[k] = openvdb::Vec3d(getWorldPoint(m_cMesh.VertexPosition(c.aIndex[k]), m_m));
+        }
+        return true;
+    }
+    // The face across side k (corner k to corner k + 1), or -1 when there is none.
+    int neighbour(unsigned int f, unsigned int k) const {
+        const int g = m_iCorners == 3 ? m_cMesh.TriangleAdjacency(f, k) : m_cMesh.QuadAdjacency(f, k);
+        return g >= 0 && static_cast<unsigned int>(g) < m_iFaces ? g : -1;
+    }
+
+private:
+    const mudbox::Mesh& m_cMesh;
+    const mudbox::Matrix& m_m;
+    const unsigned int m_iVertices, m_iFaces, m_iCorners;
+};
+
+// The corner opposite side k within the triangle that holds it (a quad is the two
+// triangles 0 1 2 and 0 2 3, as the level-set conversion splits it).
+unsigned int oppositeCorner(unsigned int n, unsigned int k) {
+    if (n == 3) return (k + 2) % 3;
+    return (k == 0 || k == 3) ? 2u : 0u;
+}
+
+// Unit direction from the edge a b into its triangle (towards o), or zero when the
+// triangle has no extent across the edge.
+openvdb::Vec3d intoTriangle(const openvdb::Vec3d& a, const openvdb::Vec3d& b, const openvdb::Vec3d& o) {
+    const openvdb::Vec3d e = b - a, d = o - a;
+    const double ee = e.dot(e);
+    if (!(ee > 0.0)) return openvdb::Vec3d(0.0);
+    const openvdb::Vec3d u = d - e * (d.dot(e) / ee);
+    const double uu = u.length();
+    return uu > 1e-9 * std::sqrt(ee) ? u / uu : openvdb::Vec3d(0.0);
+}
+
+// The angle of directions from which an edge between two triangles is nearest: π less
+// the angle between the triangles; π when either has no extent across it.
+double edgeTurn(const openvdb::Vec3d& u, const openvdb::Vec3d& v) {
+    if (u.lengthSqr() == 0.0 || v.lengthSqr() == 0.0) return kPi;
+    return kPi - std::acos(std::max(-1.0, std::min(1.0, u.dot(v))));
+}
+
+// Edge-turn sum of side k of face f: its half of the edge's term (the neighbour's side
+// brings the other half), the whole term for a side without neighbour.
+double sideTurn(const FaceReader& r, unsigned int f, const FaceCorners& c, unsigned int k) {
+    const unsigned int k1 = (k + 1) % c.n;
+    const openvdb::Vec3d &a = c.aPoint[k], &b = c.aPoint[k1];
+    const double dLength = (b - a).length();
+    if (dLength == 0.0) return 0.0;
+    const int g = r.neighbour(f, k);
+    FaceCorners d;
+    if (g < 0 || !r.read(static_cast<unsigned int>(g), d)) return kPi * dLength;
+    for (unsigned int j = 0; j < d.n; ++j) {
+        const unsigned int j1 = (j + 1) % d.n;
+        const bool bSame = (d.aIndex[j] == c.aIndex[k] && d.aIndex[j1] == c.aIndex[k1]) ||
+                           (d.aIndex[j] == c.aIndex[k1] && d.aIndex[j1] == c.aIndex[k]);
+        if (!bSame) continue;
+        const openvdb::Vec3d u = intoTriangle(a, b, c.aPoint[oppositeCorner(c.n, k)]);
+        const openvdb::Vec3d v = intoTriangle(a, b, d.aPoint[oppositeCorner(d.n, j)]);
+        return 0.5 * edgeTurn(u, v) * dLength;
+    }
+    return kPi * dLength;
+}
+
+// This corner's share of a bound of the solid angle from which its vertex is nearest.
+// That angle lies in the directions at or beyond a right angle from every edge at the
+// vertex, whose solid angle is 2π less the perimeter of the edges' convex hull on the
+// unit sphere; the perimeter is at least four times the radius of the least cap that
+// holds the edges, which is at least acos(|Σ e| / count). The walk goes round the fan
+// of faces through the neighbours. The fan's corner on its lowest face takes the whole
+// bound and the others none: a walk that meets a lower face ends there. A fan that does
+// not close within kMaxFan faces, or a vertex without edges, takes the whole sphere for
+// each corner whose walk meets no lower face (at least the lowest one's).
+double cornerAngle(const FaceReader& r, unsigned int f, const FaceCorners& c, unsigned int k) {
+    const unsigned int v = c.aIndex[k];
+    const openvdb::Vec3d p = c.aPoint[k];
+    openvdb::Vec3d vSum(0.0);
+    int iEdges = 0;
+    auto addEdge = [&](const openvdb::Vec3d& q) {
+        const openvdb::Vec3d e = q - p;
+        const double l = e.length();
+        if (l > 0.0 && std::isfinite(l)) {
+            vSum += e / l;
+            ++iEdges;
+        }
+    };
+    const unsigned int n = c.n;
+    addEdge(c.aPoint[(k + 1) % n]);
+    addEdge(c.aPoint[(k + n - 1) % n]);
+    // At face iCur, corner iCorner, the walk leaves across the side towards vertex iTo.
+    FaceCorners cur = c;
+    unsigned int iCur = f, iCorner = k, iTo = c.aIndex[(k + n - 1) % n];
+    int iFan = 1;
+    bool bClosed = false;
+    for (;;) {
+        const unsigned int iNext = (iCorner + 1) % cur.n, iPrev = (iCorner + cur.n - 1) % cur.n;
+        unsigned int iSide;
+        if (cur.aIndex[iNext] == iTo) iSide = iCorner;
+        else if (cur.aIndex[iPrev] == iTo) iSide = iPrev;
+        else break;
+        const int g = r.neighbour(iCur, iSide);
+        if (g < 0) break;
+        if (static_cast<unsigned int>(g) == f) {
+            // Back at the first face, through its other side at the vertex.
+            bClosed = iTo == c.aIndex[(k + 1) % n];
+            break;
+        }
+        if (static_cast<unsigned int>(g) < f) return 0.0;
+        if (iFan == kMaxFan || !r.read(static_cast<unsigned int>(g), cur)) break;
+        unsigned int iFound = 0, iCount = 0;
+        for (unsigned int j = 0; j < cur.n; ++j)
+            if (cur.aIndex[j] == v) {
+                iFound = j;
+                ++iCount;
+            }
+        if (iCount != 1) break;
+        const unsigned int iA = cur.aIndex[(iFound + 1) % cur.n], iB = cur.aIndex[(iFound + cur.n - 1) % cur.n];
+        if (iA != iTo && iB != iTo) break;
+        addEdge(cur.aPoint[(iFound + 1) % cur.n]);
+        addEdge(cur.aPoint[(iFound + cur.n - 1) % cur.n]);
+        iCur = static_cast<unsigned int>(g);
+        iCorner = iFound;
+        iTo = iA == iTo ? iB : iA;
+        ++iFan;
+    }
+    if (!bClosed || iEdges == 0) return 4.0 * kPi;
+    const double dRadius = std::acos(std::max(0.0, std::min(1.0, vSum.length() / iEdges)));
+    return std::max(0.0, 2.0 * kPi - 4.0 * dRadius);
+}
+
+FacePass surveyFaces(const mudbox::Mesh& cMesh, const mudbox::Matrix& m, bool bBand) {
+    const FaceReader r(cMesh, m);
     return tbb::parallel_reduce(
         tbb::blocked_range<unsigned int>(0u, cMesh.FaceCount(), kGrain), FacePass(),
-        [&](const tbb::blocked_range<unsigned int>& r, FacePass s) {
-            for (unsigned int f = r.begin(); f != r.end() && !s.bOutside; ++f) {
-                unsigned int aCorner[4];
-                for (unsigned int c = 0; c < iCorners; ++c) {
-                    aCorner[c] = cMesh.FaceVertexIndex(f, c);
-                    if (aCorner[c] >= iVertices) s.bOutside = true;
+        [&](const tbb::blocked_range<unsigned int>& range, FacePass s) {
+            FaceCorners c;
+            for (unsigned int f = range.begin(); f != range.end() && !s.bOutside; ++f) {
+                if (!r.read(f, c)) {
+                    s.bOutside = true;
+                    break;
                 }
-                if (s.bOutside) break;
-                const openvdb::Vec3s p0 = getWorldPoint(cMesh.VertexPosition(aCorner[0]), m);
-                const openvdb::Vec3s p1 = getWorldPoint(cMesh.VertexPosition(aCorner[1]), m);
-                const openvdb::Vec3s p2 = getWorldPoint(cMesh.VertexPosition(aCorner[2]), m);
-                s.dTwiceArea += twiceArea(p0, p1, p2);
-                if (iCorners == 4) s.dTwiceArea += twiceArea(p0, p2, getWorldPoint(cMesh.VertexPosition(aCorner[3]), m));
+                if (!bBand) continue;
+                const openvdb::Vec3d* p = c.aPoint;
+                s.dTwiceArea += (p[1] - p[0]).cross(p[2] - p[0]).length();
+                if (c.n == 4) {
+                    s.dTwiceArea += (p[2] - p[0]).cross(p[3] - p[0]).length();
+                    // The fold along the diagonal between the quad's two triangles.
+                    s.dEdgeTurn += edgeTurn(intoTriangle(p[0], p[2], p[1]), intoTriangle(p[0], p[2], p[3])) *
+                                   (p[2] - p[0]).length();
+                }
+                for (unsigned int k = 0; k < c.n; ++k) {
+                    s.dEdgeTurn += sideTurn(r, f, c, k);
+                    s.dCornerAngle += cornerAngle(r, f, c, k);
+                }
             }
             return s;
         },
         [](FacePass a, const FacePass& b) {
             a.bOutside = a.bOutside || b.bOutside;
             a.dTwiceArea += b.dTwiceArea;
+            a.dEdgeTurn += b.dEdgeTurn;
+            a.dCornerAngle += b.dCornerAngle;
             return a;
         });
 }
@@ -130,18 +284,9 @@ VertexPass surveyVertices(const mudbox::Mesh& cMesh, const mudbox::Matrix& m) {
         });
 }
 
-// Surface voxels of an input: its area over the voxel area, but no more than the band
-// can hold when it fills the box.
-double surfaceVoxels(const LevelSetSurvey& s, double h) {
-    const double dBand = 2.0 * kLevelSetHalfWidth;
-    double dBoxVoxels = 1.0;
-    for (int k = 0; k < 3; ++k) dBoxVoxels *= std::max(0.0, s.vMax[k] - s.vMin[k]) / h + dBand + 1.0;
-    return std::min(s.dArea / (h * h), dBoxVoxels / dBand);
-}
-
 }  // namespace
 
-LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry) {
+LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry, bool bBand) {
     LevelSetSurvey cSurvey;
     const mudbox::Mesh* pMesh = cGeometry.CurrentLevel();
     if (!pMesh || pMesh->FaceCount() == 0) return cSurvey;
@@ -149,7 +294,7 @@ LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry) {
     cSurvey.iFaces = pMesh->FaceCount();
     const mudbox::Matrix m = cGeometry.Transformation()->ForwardMatrix();
 
-    const FacePass cFaces = surveyFaces(*pMesh, m);
+    const FacePass cFaces = surveyFaces(*pMesh, m, bBand);
     if (cFaces.bOutside) {
         cSurvey.sFault = cornerMessage();
         return cSurvey;
@@ -163,7 +308,45 @@ LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry) {
     cSurvey.vMin = cVertices.bWorldNonFinite ? openvdb::Vec3d(-kInfinity) : cVertices.vMin;
     cSurvey.vMax = cVertices.bWorldNonFinite ? openvdb::Vec3d(kInfinity) : cVertices.vMax;
     cSurvey.dArea = 0.5 * cFaces.dTwiceArea;
+    cSurvey.dEdgeTurn = cFaces.dEdgeTurn;
+    cSurvey.dCornerAngle = cFaces.dCornerAngle;
     return cSurvey;
+}
+
+namespace {
+
+// The band's bound in voxels: over the faces, along the edges and round the vertices,
+// and of the box.
+struct BandParts {
+    double dFaces, dEdges, dBox;
+};
+
+BandParts getBandParts(const LevelSetSurvey& s, double h) {
+    // Voxel centres within the band's half width lie within w of the surface, and their
+    // unit cells within w plus half a diagonal; a whole diagonal leaves room for
+    // OpenVDB's rounding at the band's edge.
+    const double w = kLevelSetHalfWidth + std::sqrt(3.0);
+    BandParts c;
+    c.dFaces = 2.0 * w * s.dArea / (h * h);
+    c.dEdges = 0.5 * w * w * s.dEdgeTurn / h + w * w * w / 3.0 * s.dCornerAngle;
+    c.dBox = 1.0;
+    for (int k = 0; k < 3; ++k) c.dBox *= std::max(0.0, s.vMax[k] - s.vMin[k]) / h + 2.0 * w + 1.0;
+    return c;
+}
+
+// Peak bytes of converting the input at h, its level set included.
+double conversionBytes(const LevelSetSurvey& s, double h) {
+    const BandParts c = getBandParts(s, h);
+    const double dBytes = std::min(kFaceVoxelBytes * c.dFaces + kEdgeVoxelBytes * c.dEdges, kEdgeVoxelBytes * c.dBox);
+    return std::isnan(dBytes) ? kInfinity : dBytes;
+}
+
+}  // namespace
+
+double getBandVoxels(const LevelSetSurvey& s, double h) {
+    const BandParts c = getBandParts(s, h);
+    const double dVoxels = std::min(c.dFaces + c.dEdges, c.dBox);
+    return std::isnan(dVoxels) ? kInfinity : dVoxels;
 }
 
 bool isInIndexRange(const openvdb::Vec3d& vMin, const openvdb::Vec3d& vMax, double dVoxelSize) {
@@ -184,15 +367,15 @@ std::uint64_t getLevelSetWorkBytes(const std::vector<const LevelSetSurvey*>& aIn
     // A result's surface lies on its inputs' surfaces.
     double dKept = 0.0, dPeak = 0.0, dSurface = 0.0;
     for (const LevelSetSurvey* pInput : aInputs) {
-        const double dVoxels = surfaceVoxels(*pInput, dVoxelSize);
+        const double dConversion = conversionBytes(*pInput, dVoxelSize);
         const double dLists =
             kFaceBytes * static_cast<double>(pInput->iFaces) + kVertexBytes * static_cast<double>(pInput->iVertices);
-        dPeak = std::max(dPeak, dKept + kConversionBytes * dVoxels + dLists);
-        dKept += kLevelSetBytes * dVoxels;
-        dSurface += dVoxels;
+        dPeak = std::max(dPeak, dKept + dConversion + dLists);
+        dKept += kKeptShare * dConversion;
+        dSurface += dConversion;
     }
     const double dResults = static_cast<double>(std::max(iResults, 1));
-    dPeak = std::max(dPeak, dResults * (dKept + kMeshingBytes * dSurface));
+    dPeak = std::max(dPeak, dResults * (dKept + kMeshingShare * dSurface));
     const double dBytes = kFixedBytes + dPeak;
     // Beyond what any machine has, and NaN, read as the largest amount.
     if (!(dBytes < 1.8e19)) return std::numeric_limits<std::uint64_t>::max();

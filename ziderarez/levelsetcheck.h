@@ -43,12 +43,22 @@ struct LevelSetSurvey {
     QString sFault;
     openvdb::Vec3d vMin{0.0}, vMax{0.0};  // world box of the vertices
     double dArea = 0.0;         // world surface area (a quad as two triangles)
+    // What bounds the points within a distance w of the surface from above, whatever its
+    // shape (thin needles and flat or folded sheets included): at most
+    // 2·w·dArea + (w²/2)·dEdgeTurn + (w³/3)·dCornerAngle. dEdgeTurn sums, over the
+    // edges of the faces as triangles, the edge length times the angle of directions
+    // from which that edge is nearest (π for an open or folded edge, 0 for a flat one);
+    // dCornerAngle sums a bound of the solid angle from which each vertex is nearest.
+    double dEdgeTurn = 0.0;
+    double dCornerAngle = 0.0;
     std::size_t iVertices = 0, iFaces = 0;
 };
 
 // Surveys the geometry's current level; triangle meshes by three corners a face, any
-// other face type by four. Linear in the vertices and faces, run in parallel.
-LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry);
+// other face type by four. Linear in the vertices and faces, run in parallel. Without
+// bBand only the fault, the box and the counts are found (dArea, dEdgeTurn and
+// dCornerAngle stay 0), at a fraction of the cost.
+LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry, bool bBand = true);
 
 // True when the world box grown by the band, in voxels of dVoxelSize, stays well inside
 // OpenVDB's 32-bit index coordinates (half their range, so that extents and the nodes
@@ -56,11 +66,16 @@ LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry);
 // and finite.
 bool isInIndexRange(const openvdb::Vec3d& vMin, const openvdb::Vec3d& vMax, double dVoxelSize);
 
+// Voxels within the reach of an input's narrow band at dVoxelSize (the band's half width
+// and a voxel diagonal), from above: the survey's bound, or the box grown by that reach
+// when that is smaller. OpenVDB touches no voxel beyond them.
+double getBandVoxels(const LevelSetSurvey& cSurvey, double dVoxelSize);
+
 // Estimated peak bytes of a command's level-set work: the surveyed inputs converted in
 // the given order at dVoxelSize, each level set kept to the end, then iResults results
 // meshed into host meshes (2 for a split, which copies every level set first). Grows
-// with the surface area over the voxel area (capped by the band filling the box) and
-// with the input's size; calibrated on measured peaks with room to spare.
+// with the band's voxels (getBandVoxels) and with the input's size; calibrated on
+// measured peaks with room to spare.
 std::uint64_t getLevelSetWorkBytes(const std::vector<const LevelSetSurvey*>& aInputs, double dVoxelSize,
                                    int iResults = 1);
 

@@ -5,9 +5,10 @@
 #include "ziderarez/dynageo.h"
 #include "ziderarez/ziderarezwindow.h"
 
-ResultGeometry meshResult(const openvdb::FloatGrid& cGrid, const QString& sName, mudbox::Vector& vPosition) {
+ResultGeometry meshResult(const openvdb::FloatGrid& cGrid, const QString& sName, mudbox::Vector& vPosition,
+                          const InputShells& cInputs) {
     vPosition = mudbox::Vector(0.0f, 0.0f, 0.0f);
-    ResultGeometry pResult(ZideRarez::gridToGeo(cGrid, sName, vPosition));
+    ResultGeometry pResult(ZideRarez::gridToGeo(cGrid, sName, vPosition, cInputs));
     if (!pResult) showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
     return pResult;
 }

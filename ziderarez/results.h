@@ -9,11 +9,14 @@
 #include <mudbox/mudbox.h>
 
 #include "common/hostmesh.h"
+#include "ziderarez/meshshells.h"
 
 // The level set meshed into a new geometry named sName, with vPosition set to the
-// centroid taken off its vertices. Null, after the box "Your action didn't produce a
-// mesh.", when no surface comes back.
-ResultGeometry meshResult(const openvdb::FloatGrid& cGrid, const QString& sName, mudbox::Vector& vPosition);
+// centroid taken off its vertices; cInputs are the shells of the objects it was made
+// from. Null, after the box "Your action didn't produce a mesh.", when no surface comes
+// back.
+ResultGeometry meshResult(const openvdb::FloatGrid& cGrid, const QString& sName, mudbox::Vector& vPosition,
+                          const InputShells& cInputs);
 
 // Runs a DynaGeo that adds the result at vPosition and replaces or sets aside the
 // sources (pSourceB may be null). True once it has run: the scene keeps the result

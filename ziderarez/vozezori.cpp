@@ -41,7 +41,7 @@ void ZideRarez::doBoolean(BoolType eType) {
     pGridB.reset();
 
     mudbox::Vector vPosition;
-    ResultGeometry pResult = meshResult(*pGridA, sName, vPosition);
+    ResultGeometry pResult = meshResult(*pGridA, sName, vPosition, InputShells{pA, pB});
     pGridA.reset();
     if (!pResult || !addResult(pResult, vPosition, pA, pB, bReplace)) return;
     clearRefObjectA();

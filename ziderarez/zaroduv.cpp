@@ -188,13 +188,14 @@ void ZideRarez::doZaroDuv() {
     // No temporary geometry is in the scene from here on.
 
     openvdb::FloatGrid::Ptr pTargetGrid = geoToGrid(*pTarget, *pTransform);
+    const InputShells cTargetShells{pTarget};
     if (!pCutterGrid) pCutterGrid = emptyLevelSet(*pTransform);
 
     if (!bSplit) {
         combineLevelSets(*pTargetGrid, *pCutterGrid, BoolDifference);
         pCutterGrid.reset();
         mudbox::Vector vPosition;
-        ResultGeometry pResult = meshResult(*pTargetGrid, sName, vPosition);
+        ResultGeometry pResult = meshResult(*pTargetGrid, sName, vPosition, cTargetShells);
         pTargetGrid.reset();
         if (pResult) addResult(pResult, vPosition, pTarget, nullptr, bReplace);
         return;
@@ -208,14 +209,14 @@ void ZideRarez::doZaroDuv() {
     combineLevelSets(*pTargetGrid, *pCutterGrid, BoolDifference);
     pCutterGrid.reset();
     mudbox::Vector vPositionA;
-    ResultGeometry pPartA = meshResult(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA);
+    ResultGeometry pPartA = meshResult(*pTargetGrid, sName + QStringLiteral("_splitA"), vPositionA, cTargetShells);
     pTargetGrid.reset();
     if (!pPartA) return;
 
     combineLevelSets(*pTargetCopy, *pCutterCopy, BoolIntersection);
     pCutterCopy.reset();
     mudbox::Vector vPositionB;
-    ResultGeometry pPartB = meshResult(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB);
+    ResultGeometry pPartB = meshResult(*pTargetCopy, sName + QStringLiteral("_splitB"), vPositionB, cTargetShells);
     pTargetCopy.reset();
     if (!pPartB) return;
 

@@ -13,6 +13,7 @@
 #include <mudbox/mudbox.h>
 
 #include "common/facerecords.h"
+#include "ziderarez/meshshells.h"
 
 class QLabel;
 class Ui_ZideRarezForm;
@@ -57,8 +58,10 @@ public:
     // The empty set as a level set on the transform, as geoToGrid makes it from faces.
     static openvdb::FloatGrid::Ptr emptyLevelSet(const openvdb::math::Transform& cTransform);
     // A new named quad geometry (not in the scene) centred on its centroid, which goes
-    // to vCentroid; null when the level set yields fewer than three points.
-    static mudbox::Geometry* gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid);
+    // to vCentroid; null when the level set yields fewer than three points. Shells of
+    // less than a voxel's volume are left out unless cInputs had one like it there.
+    static mudbox::Geometry* gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid,
+                                       const InputShells& cInputs = InputShells());
 
     // View-curve cutting solid (uses no window state).
     static MeshInput triangulateViewCurve(QList<mudbox::Vector> aPoints);

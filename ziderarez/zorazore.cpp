@@ -22,7 +22,7 @@ void ZideRarez::doZoraZore() {
     mudbox::Vector vCentroid(0.0f, 0.0f, 0.0f);
     // Owned here until the operation has it: a result no operation takes is deleted,
     // also when an exception passes.
-    ResultGeometry pResult(gridToGeo(*pGrid, sName, vCentroid));
+    ResultGeometry pResult(gridToGeo(*pGrid, sName, vCentroid, InputShells{pSource}));
     pGrid.reset();
 
     // An empty result (null) is refused by the operation with its own message.

@@ -257,3 +257,109 @@ TEST_F(HostileInputTest, FarButInRangeStillConverts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Objects that enclose no volume, or less than a voxel: no result, the command's own
+// message, and nothing changes.
+TEST_F(HostileInputTest, ObjectsUnderAVoxelGiveNoResult) {
+    const QString kNoTarget = QStringLiteral("A target geometry must be provided.");
+    const QString kNoMesh = QStringLiteral("Your action didn't produce a mesh.");
+    auto scaledBox = [](const Vector& vScale) {
+        Geometry* g = builders::AddGeometry(builders::BoxMesh(Vector(4, 4, 4), 2, builders::Faces::Quads), "Flat");
+        g->Transformation()->SetScale(vScale);
+        return g;
+    };
+    const struct {
+        const char* sCase;
+        int iDensity;
+        std::function<void()> fSetUp;
+        const char* sButton;
+        QString sMessage;
+    } aCases[] = {
+        {"cube with every vertex at one point", 1,
+         [] {
+             Geometry* g = builders::AddGeometry(builders::BoxMesh(Vector(4, 4, 4), 2, builders::Faces::Quads), "Dot");
+             mudbox::Mesh& m = *g->CurrentLevel();
+             for (unsigned int i = 0; i < m.VertexCount(); ++i) m.SetVertexPosition(i, Vector(1, 1, 1));
+             scene()->SetActiveGeometry(g);
+         },
+         "btn_zorazore", kNoTarget},
+        {"pillow", 5,
+         [] {
+             scene()->SetActiveGeometry(builders::AddGeometry(
+                 builders::MeshFromLists({Vector(0, 0, 0), Vector(10, 0, 0), Vector(0, 10, 0)}, {{0, 1, 2}, {0, 2, 1}},
+                                         builders::Faces::Triangles),
+                 "Pillow"));
+         },
+         "btn_zorazore", kNoTarget},
+        {"two copies of one quad", 1,
+         [] {
+             scene()->SetActiveGeometry(builders::AddGeometry(
+                 builders::MeshFromLists({Vector(0, 0, 0), Vector(8, 0, 0), Vector(8, 8, 0), Vector(0, 8, 0)},
+                                         {{0, 1, 0, 2}, {0, 1, 0, 2}}, builders::Faces::Quads),
+                 "Quads"));
+         },
+         "btn_zorazore", kNoTarget},
+        {"box scaled flat", 1, [&] { scene()->SetActiveGeometry(scaledBox(Vector(1, 1, 0))); }, "btn_zorazore", kNoTarget},
+        {"box scaled 1e-6", 1, [&] { scene()->SetActiveGeometry(scaledBox(Vector(1e-6f, 1e-6f, 1e-6f))); }, "btn_zorazore",
+         kNoTarget},
+        {"box scaled 0", 1, [&] { scene()->SetActiveGeometry(scaledBox(Vector(0, 0, 0))); }, "btn_zorazore", kNoTarget},
+        {"box scaled to subnormal", 1, [&] { scene()->SetActiveGeometry(scaledBox(Vector(1e-40f, 1e-40f, 1e-40f))); },
+         "btn_zorazore", kNoTarget},
+        {"ball of radius 1e-3", 10,
+         [] {
+             scene()->SetActiveGeometry(
+                 builders::AddGeometry(builders::SphereMesh(1e-3f, 120, builders::Faces::Quads), "Grain"));
+         },
+         "btn_zorazore", kNoTarget},
+        {"intersection of touching boxes", 5,
+         [this] {
+             choose(builders::AddGeometry(builders::BoxMesh(Vector(4, 4, 4), 2, builders::Faces::Quads), "A"),
+                    builders::AddGeometry(builders::BoxMesh(Vector(4, 4, 4), 2, builders::Faces::Quads), "B",
+                                          Vector(4, 0, 0)));
+         },
+         "btn_bool_intersection", kNoMesh},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.sCase);
+        kernel()->Reset();
+        child<QSpinBox>("spin_density")->setValue(c.iDensity);
+        c.fSetUp();
+        const SceneState before = SceneState::now();
+        const QString sLabels = labels();
+        click(c.sButton);
+        EXPECT_EQ(messages(), QStringList() << c.sMessage);
+        EXPECT_TRUE(SceneState::now() == before);
+        EXPECT_EQ(labels(), sLabels);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A shell under one voxel that the object has of its own stays, from ZoraZore and from a
+// ZaroDuv cut that passes by it (VozeZori's combinations are tested with their own).
+TEST_F(HostileInputTest, AnObjectsOwnSpeckStays) {
+    child<QSpinBox>("spin_density")->setValue(7);  // voxel size 0.15
+    const struct {
+        const char* sButton;
+        bool bCurve;
+        double dVolume;  // of the cube, less the corner the curve takes
+    } aCases[] = {{"btn_zorazore", false, 64.0}, {"btn_zaroduv", true, 60.0}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.sButton);
+        kernel()->Reset();
+        // The speck sits on the lattice point (0, 3, 0); the curve takes a corner of the cube.
+        scene()->SetActiveGeometry(cubeWithSpeck("Specked", 4.0f, 0.1f, Vector(0.0f, 3.0f, 0.0f)));
+        if (c.bCurve) builders::AddViewCurve({Vector(1, -3, 0), Vector(3, -3, 0), Vector(3, -1, 0), Vector(1, -1, 0)}, true);
+        click(c.sButton);
+        ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+        ASSERT_EQ(scene()->GeometryCount(), 1u);
+        EXPECT_EQ(shellCount(*scene()->Geometry(0)->CurrentLevel()), 2);
+        EXPECT_NEAR(worldVolume(*scene()->Geometry(0)), c.dVolume, 1.0);
+    }
+}
+
+}  // namespace

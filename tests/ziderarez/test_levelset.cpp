@@ -197,8 +197,10 @@ TEST_F(LevelSetTest, MemoryEstimateFollowsSurfaceInputsAndSplit) {
     const double dLarge = static_cast<double>(getLevelSetWorkBytes({&cLarge}, 0.1));
     const double dFine = static_cast<double>(getLevelSetWorkBytes({&cSmall}, 0.05));
     const double dFixed = static_cast<double>(getLevelSetWorkBytes({&cSmall}, 1e6));  // no surface voxel
-    EXPECT_NEAR((dLarge - dFixed) / (dSmall - dFixed), 4.0, 0.05);
-    EXPECT_NEAR((dFine - dFixed) / (dSmall - dFixed), 4.0, 0.05);
+    // The faces' part grows with the area over the voxel area; the edges' and vertices'
+    // parts (small on a smooth ball) more slowly.
+    EXPECT_NEAR((dLarge - dFixed) / (dSmall - dFixed), 4.0, 0.4);
+    EXPECT_NEAR((dFine - dFixed) / (dSmall - dFixed), 4.0, 0.4);
     const double dBoth = static_cast<double>(getLevelSetWorkBytes({&cSmall, &cLarge}, 0.1));
     EXPECT_GT(dBoth, dLarge);
     EXPECT_LT(dBoth, dSmall + dLarge);
@@ -224,10 +226,10 @@ TEST_F(LevelSetTest, MemoryEstimateFollowsSurfaceInputsAndSplit) {
     const LevelSetSurvey cStack =
         getLevelSetSurvey(*builders::AddGeometry(builders::MeshFromLists(aPoints, aFaces, builders::Faces::Quads), "Stack"));
     EXPECT_NEAR(cStack.dArea, 1000 * 24.0, 1e-3);
-    // 2 / 0.01 + 7 voxels a side hold a band of (207^3) / 6 voxels; the area alone
-    // would claim 2.4 x 10^8.
+    // The box grown by the band's reach holds (2 / 0.01 + 2 (3 + sqrt 3) + 1)^3 voxels
+    // (at most 340 bytes each); the faces alone would claim a thousand times more.
     const double dStack = static_cast<double>(getLevelSetWorkBytes({&cStack}, 0.01)) - dFixed;
-    EXPECT_LT(dStack, 2.0e3 * 207.0 * 207.0 * 207.0 / 6.0);
+    EXPECT_LT(dStack, 1.01 * 340.0 * std::pow(200.0 + 2.0 * (3.0 + std::sqrt(3.0)) + 1.0, 3.0));
 }
 
 // Naming: the suffix once, case-sensitively, only without "Replace Source Objects".

@@ -89,6 +89,50 @@ TEST_F(MemoryRefusalTest, WorkBeyondTheCapIsRefusedBeforeItStarts) {
     }
 }
 
+// Thin and flat objects whose band needs far more than their area suggests: under an
+// 8 GB cap each ends in the memory message or a result, and the process ends normally.
+TEST_F(MemoryRefusalTest, ThinObjectsEndNormallyUnderAnEightGigabyteCap) {
+    SKIP_UNDER_SANITIZERS();
+    auto needle = [] {
+        return builders::AddGeometry(builders::BoxMesh(Vector(1e5f, 1e-3f, 1e-3f), 2, builders::Faces::Quads), "Needle");
+    };
+    const struct {
+        const char* sCase;
+        std::function<void()> fSetUp;
+        const char* sButton;
+    } aCases[] = {
+        {"ZoraZore of a needle", [&] { scene()->SetActiveGeometry(needle()); }, "btn_zorazore"},
+        {"ZoraZore of a folded sheet",
+         [] {
+             scene()->SetActiveGeometry(builders::AddGeometry(
+                 builders::MeshFromLists({Vector(0, 0, 0), Vector(5e4f, 0, 0), Vector(1e5f, 0, 0)}, {{0, 1, 2}, {0, 2, 1}},
+                                         builders::Faces::Triangles),
+                 "Pillow"));
+         },
+         "btn_zorazore"},
+        {"VozeZori union of a needle and a box",
+         [&] { choose(needle(), builders::AddGeometry(builders::BoxMesh(Vector(4, 4, 4), 2, builders::Faces::Quads), "Box")); },
+         "btn_bool_union"},
+    };
+    for (const auto& c : aCases) {
+        auto press = [&] {
+            setUp(10, false);
+            c.fSetUp();
+            rlimit cLimit;
+            getrlimit(RLIMIT_AS, &cLimit);
+            cLimit.rlim_cur = 8000000ull * 1024ull;
+            wakeAllWorkers();
+            setrlimit(RLIMIT_AS, &cLimit);
+            click(c.sButton);
+            const bool bSound = messages() == QStringList{QStringLiteral("Not enough memory to complete this action.")} ||
+                                (messages().isEmpty() && kernel()->UndoCount() == 1);
+            std::fprintf(stderr, "%s\n", bSound ? "ended-soundly" : qPrintable(messages().join('|')));
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(press(), ::testing::ExitedWithCode(0), "ended-soundly") << c.sCase;
+    }
+}
+
 // Work of a few hundred megabytes, under a cap of exactly its estimate: it is not
 // refused, it completes (an estimate below the address space it needs would end the
 // child), and the rise of the resident set's peak stays within the estimate.

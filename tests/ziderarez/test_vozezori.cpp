@@ -1,11 +1,13 @@
 // VozeZori through the window: refusals, the three combinations, names, empty results.
 #include <openvdb/tools/Composite.h>
+#include <openvdb/tools/VolumeToMesh.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>
 
 #include "common/hostmesh.h"
+#include "ziderarez/meshshells.h"
 #include "support/scenestate.h"
 #include "windowfixture.h"
 
@@ -31,21 +33,6 @@ protected:
     void choose(Geometry* pA, Geometry* pB) {
         ZideWindowTest::choose(pA, pB);
         ASSERT_TRUE(messages().isEmpty());
-    }
-    // One mesh holding a cube of side fSize at the origin and a cube of side fSpeck at vSpeck.
-    static Geometry* cubeWithSpeck(const QString& sName, float fSize, float fSpeck, const Vector& vSpeck) {
-        std::vector<Vector> aPositions;
-        std::vector<std::vector<unsigned int>> aFaces;
-        for (auto [fSide, vAt] : {std::make_pair(fSize, Vector()), std::make_pair(fSpeck, vSpeck)}) {
-            std::unique_ptr<mudbox::Mesh> pCube(builders::BoxMesh(Vector(fSide, fSide, fSide), 1, builders::Faces::Quads));
-            const unsigned int iBase = static_cast<unsigned int>(aPositions.size());
-            for (unsigned int i = 0; i < pCube->VertexCount(); ++i) aPositions.push_back(pCube->VertexPosition(i) + vAt);
-            for (unsigned int f = 0; f < pCube->FaceCount(); ++f) {
-                aFaces.emplace_back();
-                for (unsigned int k = 0; k < 4; ++k) aFaces.back().push_back(iBase + pCube->FaceVertexIndex(f, k));
-            }
-        }
-        return builders::AddGeometry(builders::MeshFromLists(aPositions, aFaces, builders::Faces::Quads), sName);
     }
     QString labelA() const { return child<QLabel>("lbl_obj_A_name")->text(); }
     QString labelB() const { return child<QLabel>("lbl_obj_B_name")->text(); }
@@ -199,11 +186,13 @@ TEST_F(VozeZoriTest, CrossingToriGiveNoSlivers) {
         if (eType == BoolUnion) openvdb::tools::csgUnion(*pGridA, *pGridB, true, false);
         if (eType == BoolDifference) openvdb::tools::csgDifference(*pGridA, *pGridB, true, false);
         if (eType == BoolIntersection) openvdb::tools::csgIntersection(*pGridA, *pGridB, true, false);
-        mudbox::Vector vCentroid;
-        ResultGeometry pPlain(ZideRarez::gridToGeo(*pGridA, "plain", vCentroid));
-        ASSERT_TRUE(pPlain);
-        const int iPlainShells = shellCount(*pPlain->CurrentLevel());
-        ASSERT_GT(iPlainShells, 1);  // the slivers this case is about
+        std::vector<openvdb::Vec3s> aPoints;
+        std::vector<openvdb::Vec4I> aQuads;
+        openvdb::tools::volumeToMesh(*pGridA, aPoints, aQuads, 0.0);
+        const MeshShells cPlain = getMeshShells(aPoints, aQuads, -1.0);
+        ASSERT_GT(cPlain.aShells.size(), 1u);  // the slivers this case is about
+        double dPlainVolume = 0.0;
+        for (const ShellExtent& c : cPlain.aShells) dPlainVolume += c.dVolume;
 
         choose(pA, pB);
         click(sButton);
@@ -212,7 +201,7 @@ TEST_F(VozeZoriTest, CrossingToriGiveNoSlivers) {
         const Geometry* pResult = scene()->Geometry(0);
         EXPECT_EQ(shellCount(*pResult->CurrentLevel()), 1);
         EXPECT_TRUE(builders::IsClosedAndConsistent(*pResult->CurrentLevel()));
-        EXPECT_NEAR(worldVolume(*pResult), worldVolume(*pPlain), (iPlainShells - 1) * fVoxel * fVoxel * fVoxel);
+        EXPECT_NEAR(worldVolume(*pResult), dPlainVolume, (cPlain.aShells.size() - 1) * fVoxel * fVoxel * fVoxel);
     }
 }
 

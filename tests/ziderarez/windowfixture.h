@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <memory>
+#include <vector>
 
 #include <mudbox/builders.h>
 
@@ -32,6 +34,23 @@ protected:
         return child<QLabel>("lbl_obj_A_name")->text() + "/" + child<QLabel>("lbl_obj_B_name")->text();
     }
 };
+
+// One object holding a cube of side fSize at the origin and a cube of side fSpeck at vSpeck.
+inline mudbox::Geometry* cubeWithSpeck(const QString& sName, float fSize, float fSpeck, const mudbox::Vector& vSpeck) {
+    namespace builders = mudbox::builders;
+    std::vector<mudbox::Vector> aPositions;
+    std::vector<std::vector<unsigned int>> aFaces;
+    for (auto [fSide, vAt] : {std::make_pair(fSize, mudbox::Vector()), std::make_pair(fSpeck, vSpeck)}) {
+        std::unique_ptr<mudbox::Mesh> pCube(builders::BoxMesh(mudbox::Vector(fSide, fSide, fSide), 1, builders::Faces::Quads));
+        const unsigned int iBase = static_cast<unsigned int>(aPositions.size());
+        for (unsigned int i = 0; i < pCube->VertexCount(); ++i) aPositions.push_back(pCube->VertexPosition(i) + vAt);
+        for (unsigned int f = 0; f < pCube->FaceCount(); ++f) {
+            aFaces.emplace_back();
+            for (unsigned int k = 0; k < 4; ++k) aFaces.back().push_back(iBase + pCube->FaceVertexIndex(f, k));
+        }
+    }
+    return builders::AddGeometry(builders::MeshFromLists(aPositions, aFaces, builders::Faces::Quads), sName);
+}
 
 // World positions of a geometry's current level.
 inline std::vector<mudbox::Vector> worldPoints(const mudbox::Geometry& g) {
