@@ -6,9 +6,17 @@
 //   the values it reads (null targets, states, positions), so these faults would pass.
 // - mudbox::Error::s_cBadAlloc and mudbox::Error::Message, to tell the host's refusal
 //   of memory from its other errors and to name the latter in the error box.
+// - Camera::Position and Camera::IsOrthographic, to tell a view that cannot shape
+//   ZaroDuv's cutting solid and to keep a perspective solid in front of the eye.
+//   Without them every view would be taken as usable and orthographic.
+// - Geometry::IsVisible and Geometry::IsLocked, reading the two source switches, so
+//   that DynaGeo's revert puts back the values its apply found. Without them revert
+//   would set the switches to the values a fresh geometry has.
 #pragma once
 
 #include <mudbox/array.h>
+#include <mudbox/camera.h>
+#include <mudbox/geometry.h>
 #include <mudbox/stream.h>
 
 // Watches the reading of one record: made before the first item is read, asked after
@@ -33,3 +41,12 @@ inline bool isHostMemoryError(const mudbox::Error* pError) {
 
 // The host's own words for an error; may be null.
 inline const char* getHostErrorReason(const mudbox::Error* pError) { return pError ? pError->Message() : nullptr; }
+
+// The eye of the camera, in world space.
+inline mudbox::Vector getCameraEye(const mudbox::Camera& cCamera) { return cCamera.Position(); }
+// True for a camera whose view has no perspective.
+inline bool isOrthographicCamera(const mudbox::Camera& cCamera) { return cCamera.IsOrthographic(); }
+
+// The values of a geometry's two source switches.
+inline bool getFirstSourceSwitch(const mudbox::Geometry& cGeometry) { return cGeometry.IsVisible(); }
+inline bool getSecondSourceSwitch(const mudbox::Geometry& cGeometry) { return cGeometry.IsLocked(); }

@@ -52,19 +52,17 @@ inline constexpr char kSelectObjectToAlign[] = "Please select an object to align
 inline constexpr char kNoSelectedGeometry[] = "A selected geometry must be provided.";
 
 // ---- ZideRarez
-// The ZideRarez window and its commands still write these texts where they use them;
-// they move onto the constants below when ZideRarez's layout is reworked.
 inline constexpr char kNoObjectLabel[] = "Add an object";
 inline constexpr char kGeometryNotClosed[] = "Geometry must be closed to process.";
 inline constexpr char kSelectObjectToZoraZore[] = "Please select 1 object to ZoraZore.";
 inline constexpr char kSelectObjectToZaroDuv[] = "Please select 1 object to ZaroDuv.";
 inline constexpr char kSelectViewCurve[] = "Please select 1 view curve.";
+inline constexpr char kViewCannotShapeSolid[] = "The current view cannot shape a cutting solid.";
 inline constexpr char kCurveEnclosesNoArea[] = "The curve does not enclose an area.";
 inline constexpr char kAddTwoObjects[] = "Please add 2 objects to boolean.";
 inline constexpr char kAddTwoDifferentObjects[] = "Please add 2 different objects.";
 inline constexpr char kNoMeshProduced[] = "Your action didn't produce a mesh.";
 inline constexpr char kNoSourceGeometry[] = "A source geometry must be provided.";
-inline constexpr char kObjectHasNoFaces[] = "The object has no faces.";
 inline constexpr char kObjectCornerOutside[] = "The object has faces with corners outside its mesh.";
 inline constexpr char kObjectNotFinite[] = "The object has vertices at non-finite positions.";
 inline constexpr char kObjectOutOfRange[] = "The object is too large or too far from the origin for this density.";

@@ -1,25 +1,35 @@
-// The cutting solid of ZaroDuv: a view curve's polygon, triangulated and extruded
-// along the camera's view direction through the target's world box.
-#include <array>
+#include "ziderarez/cuttingsolid.h"
+
 #include <memory>
-#include <vector>
 
 #include "common/hostmesh.h"
 #include "ziderarez/cuttingview.h"
 #include "ziderarez/triangulate.h"
-#include "ziderarez/ziderarezwindow.h"
 
-MeshInput ZideRarez::triangulateViewCurve(QList<mudbox::Vector> aPoints) {
-    MeshInput cInput;
-    cInput.reserved = 0;
-    for (const mudbox::Vector& p : aPoints) cInput.vertices.Add(p);
-
+std::vector<std::array<double, 2>> getViewRing(const QList<mudbox::Vector>& aPoints) {
     // The view plane is x, y; the ring is taken as drawn, without dropping points.
     std::vector<std::array<double, 2>> aRing;
     aRing.reserve(static_cast<std::size_t>(aPoints.size()));
     for (const mudbox::Vector& p : aPoints) aRing.push_back({{static_cast<double>(p.x), static_cast<double>(p.y)}});
+    return aRing;
+}
 
-    const std::vector<std::uint32_t> aIndices = triangulateRing(aRing);
+std::vector<std::uint32_t> getClosedWalls(std::size_t n) {
+    std::vector<std::uint32_t> aWalls;
+    aWalls.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        aWalls.push_back(static_cast<std::uint32_t>(i));
+        aWalls.push_back(static_cast<std::uint32_t>((i + 1) % n));
+    }
+    return aWalls;
+}
+
+MeshInput triangulateViewCurve(QList<mudbox::Vector> aPoints) {
+    MeshInput cInput;
+    cInput.reserved = 0;
+    for (const mudbox::Vector& p : aPoints) cInput.vertices.Add(p);
+
+    const std::vector<std::uint32_t> aIndices = triangulateRing(getViewRing(aPoints));
     for (std::size_t k = 0; k + 2 < aIndices.size(); k += 3) {
         FaceCornerInfo cFace{};
         cFace.corners[0] = static_cast<std::int32_t>(aIndices[k]);
@@ -42,32 +52,17 @@ FaceCornerInfo triangle(int a, int b, int c) {
 
 }  // namespace
 
-mudbox::Mesh* ZideRarez::curveToMesh(QList<mudbox::Vector> aPoints, const mudbox::Geometry& cTarget) {
-    MeshInput cInput = triangulateViewCurve(aPoints);
-    const std::size_t n = cInput.vertices.ItemCount();
-    std::vector<std::array<double, 2>> aRing;
-    aRing.reserve(n);
-    for (const mudbox::Vector& p : cInput.vertices) aRing.push_back({{static_cast<double>(p.x), static_cast<double>(p.y)}});
-    std::vector<std::uint32_t> aTriangles;
-    aTriangles.reserve(3 * cInput.triangles.ItemCount());
-    for (const FaceCornerInfo& f : cInput.triangles)
-        for (int k = 0; k < 3; ++k) aTriangles.push_back(static_cast<std::uint32_t>(f.corners[k]));
-    // The side wall always joins the last point back to the first.
-    std::vector<std::uint32_t> aWalls;
-    aWalls.reserve(2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        aWalls.push_back(static_cast<std::uint32_t>(i));
-        aWalls.push_back(static_cast<std::uint32_t>((i + 1) % n));
-    }
-    return polygonToMesh(aRing, aTriangles, aWalls, cTarget);
+mudbox::Mesh* curveToMesh(QList<mudbox::Vector> aPoints, const mudbox::Geometry& cTarget) {
+    const std::vector<std::array<double, 2>> aRing = getViewRing(aPoints);
+    return polygonToMesh(aRing, triangulateRing(aRing), getClosedWalls(aRing.size()), getWorldBox(cTarget));
 }
 
-mudbox::Mesh* ZideRarez::polygonToMesh(const std::vector<std::array<double, 2>>& aPoints,
-                                       const std::vector<std::uint32_t>& aTriangles,
-                                       const std::vector<std::uint32_t>& aWalls, const mudbox::Geometry& cTarget) {
+mudbox::Mesh* polygonToMesh(const std::vector<std::array<double, 2>>& aPoints,
+                            const std::vector<std::uint32_t>& aTriangles, const std::vector<std::uint32_t>& aWalls,
+                            const mudbox::AxisAlignedBoundingBox& cTargetBox) {
     const mudbox::Camera& cCamera = *mudbox::TheKernel()->Scene()->ActiveCamera();
     float fDepth1 = 0.0f, fDepth2 = 0.0f;
-    if (!getSolidDepths(cCamera, cTarget, fDepth1, fDepth2)) return nullptr;
+    if (!getSolidDepths(cCamera, cTargetBox, fDepth1, fDepth2)) return nullptr;
 
     const int n = static_cast<int>(aPoints.size());
     mudbox::Store<mudbox::Vector> aPositions("cutting solid positions");

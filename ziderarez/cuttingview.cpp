@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/hostextensions.h"
 #include "common/vectorhelpers.h"
 
 namespace {
@@ -31,8 +32,13 @@ mudbox::AxisAlignedBoundingBox getWorldBox(const mudbox::Geometry& cGeometry) {
     return cBox;
 }
 
+mudbox::Vector getBoxCenter(const mudbox::AxisAlignedBoundingBox& cBox) {
+    if (cBox.IsEmpty()) return mudbox::Vector();
+    return (cBox.m_vStart + cBox.m_vEnd) * 0.5f;
+}
+
 bool isViewUsable(const mudbox::Camera& cCamera) {
-    const mudbox::Vector vEye = cCamera.Position(), vForward = cCamera.Forward();
+    const mudbox::Vector vEye = getCameraEye(cCamera), vForward = cCamera.Forward();
     const mudbox::Vector vX = cCamera.XAxis(), vY = cCamera.YAxis();
     for (const mudbox::Vector& v : {vEye, vForward, vX, vY})
         if (!isFiniteVector(v)) return false;
@@ -52,23 +58,20 @@ bool isViewUsable(const mudbox::Camera& cCamera) {
     const float fHalfHeight = getDotProduct(cCamera.UnProject(mudbox::Vector(0.0f, 1.0f, fDepth)) - vOrigin, vY);
     for (float f : {fAhead, fHalfWidth, fHalfHeight})
         if (!std::isfinite(f) || !(f > 0.0f)) return false;
-    return cCamera.IsOrthographic() || fHalfHeight <= kMaxHalfTangent * fDepth;
+    return isOrthographicCamera(cCamera) || fHalfHeight <= kMaxHalfTangent * fDepth;
 }
 
-bool getSolidDepths(const mudbox::Camera& cCamera, const mudbox::Geometry& cTarget, float& fDepth1, float& fDepth2) {
+bool getSolidDepths(const mudbox::Camera& cCamera, const mudbox::AxisAlignedBoundingBox& cTargetBox, float& fDepth1,
+                    float& fDepth2) {
     const mudbox::Vector d = cCamera.Forward();
-    const mudbox::AxisAlignedBoundingBox cBox = getWorldBox(cTarget);
     // A target without vertices has no box; its centre is then taken at the origin
     // (E = 0) rather than from infinite corners.
-    mudbox::Vector vCenter, vSize;
-    if (!cBox.IsEmpty()) {
-        vCenter = (cBox.m_vStart + cBox.m_vEnd) * 0.5f;
-        vSize = cBox.m_vEnd - cBox.m_vStart;
-    }
+    const mudbox::Vector vCenter = getBoxCenter(cTargetBox);
+    const mudbox::Vector vSize = cTargetBox.IsEmpty() ? mudbox::Vector() : cTargetBox.m_vEnd - cTargetBox.m_vStart;
     const float fExtent = std::max({vSize.x, vSize.y, vSize.z});
     fDepth1 = cCamera.Project(vCenter + d * fExtent).z;
     fDepth2 = cCamera.Project(vCenter - d * fExtent).z;
-    if (cCamera.IsOrthographic()) return true;
+    if (isOrthographicCamera(cCamera)) return true;
 
     float& fNear = fDepth1 < fDepth2 ? fDepth1 : fDepth2;
     const float fFar = std::max(fDepth1, fDepth2);

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "common/errorbox.h"
+#include "common/hostextensions.h"
 #include "common/meshhelpers.h"
+#include "common/messages.h"
 #include "common/vectorhelpers.h"
 
 ORVANTA_REGISTER_OPERATION(DynaGeo);
@@ -11,11 +13,11 @@ ORVANTA_REGISTER_OPERATION(DynaGeo);
 bool DynaGeo::addToScene(mudbox::Geometry* pTarget, mudbox::Vector vTargetPosition, mudbox::Geometry* pSourceA,
                          mudbox::Geometry* pSourceB, bool bReplace) {
     if (!pTarget) {
-        showErrorBox(QStringLiteral("A target geometry must be provided."));
+        showErrorBox(msg::kNoTargetGeometry);
         return false;
     }
     if (!pSourceA) {
-        showErrorBox(QStringLiteral("A source geometry must be provided."));
+        showErrorBox(msg::kNoSourceGeometry);
         return false;
     }
     state = 0;
@@ -61,10 +63,10 @@ void DynaGeo::doIt() {
     for (int i = 0; i < 2; ++i) {
         mudbox::Geometry* pSource = aSources[i];
         if (!pSource) continue;
-        m_aBefore[i].bInScene = pScene->Contains(pSource);
+        m_aBefore[i].bInScene = isInScene(pSource);
         m_aBefore[i].vPosition = pSource->Transformation()->Position();
-        m_aBefore[i].bVisible = pSource->IsVisible();
-        m_aBefore[i].bLocked = pSource->IsLocked();
+        m_aBefore[i].bVisible = getFirstSourceSwitch(*pSource);
+        m_aBefore[i].bLocked = getSecondSourceSwitch(*pSource);
     }
     m_bKnowsBefore = true;
     for (mudbox::Geometry* pSource : aSources) {

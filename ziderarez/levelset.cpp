@@ -1,5 +1,5 @@
-// Level-set conversion shared by the voxel commands: density level to voxel size, host
-// mesh to narrow-band level set, level set to a new quad geometry.
+#include "ziderarez/levelset.h"
+
 #include <openvdb/tools/MeshToVolume.h>
 #include <openvdb/tools/VolumeToMesh.h>
 #include <openvdb/util/NullInterrupter.h>
@@ -12,42 +12,41 @@
 #include <vector>
 
 #include "ziderarez/levelsetcheck.h"
-#include "ziderarez/meshshells.h"
-#include "ziderarez/ziderarezwindow.h"
 
-double ZideRarez::getVoxelSize(int iDensityLevel) {
+double getVoxelSize(int iDensityLevel) {
     static const double aSizes[9] = {3.0, 2.0, 1.0, 0.5, 0.3, 0.15, 0.12, 0.1, 0.09};
     // Levels below 2 wrap to large values, so one test covers both ends.
     const unsigned int iIndex = static_cast<unsigned int>(iDensityLevel) - 2u;
     return iIndex > 8u ? 4.0 : aSizes[iIndex];
 }
 
-openvdb::FloatGrid::Ptr ZideRarez::geoToGrid(const mudbox::Geometry& cGeometry,
-                                             const openvdb::math::Transform& cTransform) {
+openvdb::FloatGrid::Ptr geoToGrid(const mudbox::Geometry& cGeometry, const openvdb::math::Transform& cTransform) {
     const mudbox::Mesh* pMesh = cGeometry.CurrentLevel();
-    const unsigned int iFaceCount = pMesh ? pMesh->FaceCount() : 0;
-    const bool bQuads = pMesh && pMesh->Type() != 0;
-    // The commands refuse faulty input with a message before they get here; this keeps
-    // it from OpenVDB on any other way in.
-    if (iFaceCount > 0) {
-        const LevelSetSurvey cSurvey = getLevelSetSurvey(cGeometry, false);
-        if (!cSurvey.sFault.isEmpty() || !isInIndexRange(cSurvey.vMin, cSurvey.vMax, cTransform.voxelSize()[0]))
-            return nullptr;
-    }
+    // The commands refuse faulty input with a message before they get here, from their
+    // own survey; this keeps it from OpenVDB on any other way in.
+    if (!pMesh || pMesh->FaceCount() == 0) return emptyLevelSet(cTransform);
+    return geoToGrid(cGeometry, cTransform, getLevelSetSurvey(cGeometry, false));
+}
 
+openvdb::FloatGrid::Ptr geoToGrid(const mudbox::Geometry& cGeometry, const openvdb::math::Transform& cTransform,
+                                  const LevelSetSurvey& cSurvey) {
+    const mudbox::Mesh* pMesh = cGeometry.CurrentLevel();
     // OpenVDB gives its own transform to a grid made of nothing.
-    if (iFaceCount == 0) return emptyLevelSet(cTransform);
+    if (!pMesh || pMesh->FaceCount() == 0) return emptyLevelSet(cTransform);
+    if (!cSurvey.sFault.isEmpty() || !isInIndexRange(cSurvey.vMin, cSurvey.vMax, cTransform.voxelSize()[0]))
+        return nullptr;
 
     const WorldMesh w = getWorldMesh(cGeometry);
     openvdb::util::NullInterrupter cInterrupter;
-    if (bQuads)
+    // Any face type but triangles is read as quads.
+    if (pMesh->Type() != mudbox::Topology::typeTriangular)
         return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, w.aPoints, w.aQuads,
                                                                   kLevelSetHalfWidth);
     return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(cInterrupter, cTransform, w.aPoints, w.aTriangles,
                                                               kLevelSetHalfWidth);
 }
 
-openvdb::FloatGrid::Ptr ZideRarez::emptyLevelSet(const openvdb::math::Transform& cTransform) {
+openvdb::FloatGrid::Ptr emptyLevelSet(const openvdb::math::Transform& cTransform) {
     openvdb::FloatGrid::Ptr pGrid =
         openvdb::FloatGrid::create(kLevelSetHalfWidth * static_cast<float>(cTransform.voxelSize()[0]));
     pGrid->setTransform(cTransform.copy());
@@ -90,8 +89,8 @@ void dropNewSubVoxelShells(const openvdb::FloatGrid& cGrid, const InputShells& c
 
 }  // namespace
 
-mudbox::Geometry* ZideRarez::gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid,
-                                       const InputShells& cInputs) {
+mudbox::Geometry* gridToGeo(const openvdb::FloatGrid& cGrid, QString sName, mudbox::Vector& vCentroid,
+                            const InputShells& cInputs) {
     // Owned here until returned: a geometry or mesh that is not returned is deleted.
     std::unique_ptr<mudbox::Node> pNode(mudbox::Geometry::CreateInstances(1));
     mudbox::Geometry* pGeometry = dynamic_cast<mudbox::Geometry*>(pNode.get());

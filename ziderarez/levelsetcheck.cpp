@@ -9,6 +9,7 @@
 
 #include "common/errorbox.h"
 #include "common/memorybudget.h"
+#include "common/messages.h"
 #include "common/vectorhelpers.h"
 
 namespace {
@@ -43,9 +44,9 @@ const double kInfinity = std::numeric_limits<double>::infinity();
 // which takes well under a millisecond, rather than waking every worker for it.
 const unsigned int kGrain = 65536u;
 
-QString cornerMessage() { return QStringLiteral("The object has faces with corners outside its mesh."); }
-QString nonFiniteMessage() { return QStringLiteral("The object has vertices at non-finite positions."); }
-QString rangeMessage() { return QStringLiteral("The object is too large or too far from the origin for this density."); }
+QString cornerMessage() { return QString::fromUtf8(msg::kObjectCornerOutside); }
+QString nonFiniteMessage() { return QString::fromUtf8(msg::kObjectNotFinite); }
+QString rangeMessage() { return QString::fromUtf8(msg::kObjectOutOfRange); }
 
 bool isFiniteMatrix(const mudbox::Matrix& cMatrix) {
     for (const auto& aRow : cMatrix.m)

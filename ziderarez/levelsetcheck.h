@@ -22,17 +22,7 @@
 
 #include <mudbox/mudbox.h>
 
-// Half width of every narrow band, in voxels.
-constexpr float kLevelSetHalfWidth = 3.0f;
-
-// A local point taken to world space as the row vector (x, y, z, 1) times m, in 32-bit
-// floats: the points a level set is made from.
-inline openvdb::Vec3s getWorldPoint(const mudbox::Vector& p, const mudbox::Matrix& cMatrix) {
-    const float(*m)[4] = cMatrix.m;
-    return openvdb::Vec3s(p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
-                          p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
-                          p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]);
-}
+#include "ziderarez/levelset.h"
 
 // What one pass over a geometry's current level in world space finds.
 struct LevelSetSurvey {

@@ -2,12 +2,21 @@
 
 #include <openvdb/tools/Composite.h>
 #include <openvdb/tools/VolumeToMesh.h>
+#include <openvdb/version.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+// The search for loose pieces repeats how volumeToMesh joins voxels into shells: it
+// reads that tool's internal tables and point placement (sAmbiguousFace,
+// sEdgeGroupTable, computePoint) and copies its numbering of a cell's corners and
+// edges, as OpenVDB 10 has them. Another version may change any of them without notice.
+#if OPENVDB_LIBRARY_MAJOR_VERSION_NUMBER != 10
+#error "levelsetcsg.cpp follows OpenVDB 10's volumeToMesh internals: compare kCorners, kEdges, the ambiguous-face steps of cellSigns and computePoint with the new tools/VolumeToMesh.h, run test_ziderarez (MeshedJoins), then allow the new version here."
+#endif
 
 namespace {
 
@@ -107,6 +116,7 @@ private:
         return iGroups & ~1u;  // group 0: no crossing
     }
 
+public:
     // Neighbours of p on its side that share a shell with it without sharing a face:
     // corners of one cell whose edges volumeToMesh gives one vertex.
     void joinedAcross(const Coord& p, std::vector<Coord>& aOut) const {
@@ -124,6 +134,7 @@ private:
         }
     }
 
+private:
     // True when the piece's border holds both what A excludes and what B excludes:
     // the combination cut it loose. A piece bordered by one input alone is that input's own.
     bool cutByBoth(const std::vector<Coord>& aPiece) const {
@@ -216,6 +227,13 @@ private:
 };
 
 }  // namespace
+
+std::vector<Coord> getJoinedAcross(const openvdb::FloatGrid& cGrid, const Coord& p) {
+    // An intersection of the grid with itself keeps the inside, and its result is the grid.
+    std::vector<Coord> aJoined;
+    LoosePieces(cGrid, cGrid, BoolIntersection).joinedAcross(p, aJoined);
+    return aJoined;
+}
 
 void combineLevelSets(openvdb::FloatGrid& cA, openvdb::FloatGrid& cB, BoolType eType) {
     const float fVoxel = static_cast<float>(cA.voxelSize()[0]);

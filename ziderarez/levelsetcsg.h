@@ -2,9 +2,12 @@
 // commands combine their objects.
 #pragma once
 
+#include <vector>
+
 #include <openvdb/openvdb.h>
 
-#include "ziderarez/ziderarezwindow.h"
+// Kind of combination of objects A and B.
+enum BoolType { BoolUnion = 0, BoolDifference = 1, BoolIntersection = 2 };
 
 // Combines cA with cB in place: eType BoolUnion gives A ∪ B, BoolDifference A − B,
 // BoolIntersection A ∩ B. Both are float level sets on the same transform; cA holds
@@ -25,3 +28,9 @@
 // stay as OpenVDB made them.
 // Cost: one pass over the leaves both grids hold, a small search per seed.
 void combineLevelSets(openvdb::FloatGrid& cA, openvdb::FloatGrid& cB, BoolType eType);
+
+// The inside voxels (value below 0) of a level set that volumeToMesh puts into one shell
+// with the inside voxel p although they share no face with it: corners of one cell whose
+// edges it meets at one vertex. How combineLevelSets tells pieces apart, beside shared
+// faces; open so that it can be checked against volumeToMesh itself.
+std::vector<openvdb::Coord> getJoinedAcross(const openvdb::FloatGrid& cGrid, const openvdb::Coord& p);

@@ -1,12 +1,12 @@
-// Mirror images of ZaroDuv's cutting solid through the target's centre, along the
-// camera's x axis, its y axis, or both.
+#include "ziderarez/mirror.h"
+
 #include <memory>
 
+#include "common/facerecords.h"
 #include "common/hostmesh.h"
-#include "ziderarez/ziderarezwindow.h"
 
-mudbox::Vector ZideRarez::mirrorPoint(mudbox::Vector vPoint, mudbox::Vector vCenter, mudbox::Vector vXAxis,
-                                      mudbox::Vector vYAxis, MirrorDirection eDirection) {
+mudbox::Vector mirrorPoint(mudbox::Vector vPoint, mudbox::Vector vCenter, mudbox::Vector vXAxis,
+                           mudbox::Vector vYAxis, MirrorDirection eDirection) {
     const mudbox::Vector k = vCenter - vPoint;
     const float sa = (k.x * vXAxis.x + k.y * vXAxis.y) + k.z * vXAxis.z;
     const float sb = (k.x * vYAxis.x + k.y * vYAxis.y) + k.z * vYAxis.z;
@@ -22,8 +22,8 @@ mudbox::Vector ZideRarez::mirrorPoint(mudbox::Vector vPoint, mudbox::Vector vCen
     return vPoint;
 }
 
-mudbox::Mesh* ZideRarez::mirrorMesh(const mudbox::Mesh& cSource, const mudbox::Camera& cCamera, mudbox::Vector vCenter,
-                                    MirrorDirection eDirection) {
+mudbox::Mesh* mirrorMesh(const mudbox::Mesh& cSource, const mudbox::Camera& cCamera, mudbox::Vector vCenter,
+                         MirrorDirection eDirection) {
     mudbox::Store<mudbox::Vector> aPositions("mirror image positions");
     aPositions.Reserve(cSource.VertexCount());
     for (unsigned int i = 0; i < cSource.VertexCount(); ++i)

@@ -1,15 +1,16 @@
 #include "ziderarez/results.h"
 
 #include "common/errorbox.h"
+#include "common/messages.h"
 #include "common/operationframe.h"
 #include "ziderarez/dynageo.h"
-#include "ziderarez/ziderarezwindow.h"
+#include "ziderarez/levelset.h"
 
 ResultGeometry meshResult(const openvdb::FloatGrid& cGrid, const QString& sName, mudbox::Vector& vPosition,
                           const InputShells& cInputs) {
     vPosition = mudbox::Vector(0.0f, 0.0f, 0.0f);
-    ResultGeometry pResult(ZideRarez::gridToGeo(cGrid, sName, vPosition, cInputs));
-    if (!pResult) showErrorBox(QStringLiteral("Your action didn't produce a mesh."));
+    ResultGeometry pResult(gridToGeo(cGrid, sName, vPosition, cInputs));
+    if (!pResult) showErrorBox(msg::kNoMeshProduced);
     return pResult;
 }
 

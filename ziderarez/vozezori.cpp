@@ -6,8 +6,9 @@
 #include "common/errorbox.h"
 #include "common/hostmesh.h"
 #include "common/meshhelpers.h"
+#include "common/messages.h"
 #include "ui_ziderarezform.h"
-#include "ziderarez/levelsetcheck.h"
+#include "ziderarez/levelsetwork.h"
 #include "ziderarez/levelsetcsg.h"
 #include "ziderarez/results.h"
 #include "ziderarez/ziderarezwindow.h"
@@ -20,23 +21,24 @@ void ZideRarez::doBoolean(BoolType eType) {
     mudbox::Geometry* pA = refObjectA();
     mudbox::Geometry* pB = refObjectB();
     if (!pA || !pB) {
-        showErrorBox(QStringLiteral("Please add 2 objects to boolean."));
+        showErrorBox(msg::kAddTwoObjects);
         return;
     }
     if (pA == pB) {
-        showErrorBox(QStringLiteral("Please add 2 different objects."));
+        showErrorBox(msg::kAddTwoDifferentObjects);
         return;
     }
     if (!isGeoClosed(*pA) || !isGeoClosed(*pB)) {
-        showErrorBox(QStringLiteral("Geometry must be closed to process."));
+        showErrorBox(msg::kGeometryNotClosed);
         return;
     }
-    if (refuseLevelSetWork({pA, pB}, dVoxelSize)) return;
-    const QString sName = resultName(*pA, QStringLiteral("-boolean"));
+    const LevelSetSurvey cSurveyA = getLevelSetSurvey(*pA), cSurveyB = getLevelSetSurvey(*pB);
+    if (refuseLevelSetWork({&cSurveyA, &cSurveyB}, dVoxelSize)) return;
+    const QString sName = resultName(*pA, msg::kBooleanSuffix);
 
     openvdb::math::Transform::Ptr pTransform = openvdb::math::Transform::createLinearTransform(dVoxelSize);
-    openvdb::FloatGrid::Ptr pGridA = geoToGrid(*pA, *pTransform);
-    openvdb::FloatGrid::Ptr pGridB = geoToGrid(*pB, *pTransform);
+    openvdb::FloatGrid::Ptr pGridA = ::geoToGrid(*pA, *pTransform, cSurveyA);
+    openvdb::FloatGrid::Ptr pGridB = ::geoToGrid(*pB, *pTransform, cSurveyB);
     combineLevelSets(*pGridA, *pGridB, eType);
     pGridB.reset();
 

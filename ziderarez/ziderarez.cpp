@@ -1,9 +1,11 @@
 #include "ziderarez/ziderarez.h"
 
-#include <QLabel>
+#include <QCheckBox>
 
 #include "common/errorbox.h"
 #include "common/meshhelpers.h"
+#include "common/messages.h"
+#include "common/referenceslot.h"
 #include "common/toolwindow.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/ziderarezwindow.h"
@@ -13,8 +15,10 @@ ZideRarez* ZideRarez::sZideRarez = nullptr;
 void showZideRarez() { showToolWindow(ZideRarez::sZideRarez); }
 
 ZideRarez::ZideRarez(QWidget* pParent, Qt::WindowFlags eFlags)
-    : QDockWidget(pParent, eFlags), ui(new Ui_ZideRarezForm), m_iRefObjectA(0), m_iRefObjectB(0) {
+    : QDockWidget(pParent, eFlags), ui(new Ui_ZideRarezForm) {
     setUpToolWindow(this, ui);
+    m_pRefObjectA = std::make_unique<ReferenceSlot>(ui->lbl_obj_A_name, msg::kNoObjectLabel);
+    m_pRefObjectB = std::make_unique<ReferenceSlot>(ui->lbl_obj_B_name, msg::kNoObjectLabel);
 
     connectGuarded(ui->btn_zorazore, &QAbstractButton::clicked, this, [this] { doZoraZore(); });
     connectGuarded(ui->btn_zaroduv, &QAbstractButton::clicked, this, [this] { doZaroDuv(); });
@@ -32,47 +36,34 @@ ZideRarez::ZideRarez(QWidget* pParent, Qt::WindowFlags eFlags)
 }
 
 ZideRarez::~ZideRarez() {
-    m_iRefObjectA = 0;
-    m_iRefObjectB = 0;
+    // Objects A and B are forgotten with their slots.
+    m_pRefObjectA.reset();
+    m_pRefObjectB.reset();
     sZideRarez = nullptr;
     delete ui;
 }
 
-void ZideRarez::addRefObjectA() { addRefObject(m_iRefObjectA, ui->lbl_obj_A_name); }
-void ZideRarez::addRefObjectB() { addRefObject(m_iRefObjectB, ui->lbl_obj_B_name); }
-void ZideRarez::clearRefObjectA() { clearRefObject(m_iRefObjectA, ui->lbl_obj_A_name); }
-void ZideRarez::clearRefObjectB() { clearRefObject(m_iRefObjectB, ui->lbl_obj_B_name); }
-mudbox::Geometry* ZideRarez::refObjectA() const { return resolveRefObject(m_iRefObjectA, ui->lbl_obj_A_name); }
-mudbox::Geometry* ZideRarez::refObjectB() const { return resolveRefObject(m_iRefObjectB, ui->lbl_obj_B_name); }
+namespace {
 
-void ZideRarez::addRefObject(unsigned int& iID, QLabel* pLabel) {
-    mudbox::Scene* pScene = mudbox::TheKernel()->Scene();
-    if (pScene->SelectedGeometryCount() != 1) {
-        showErrorBox(QStringLiteral("Please select 1 object."));
+// Chooses the single selected object for the slot when it is closed; otherwise an error box.
+void addRefObject(ReferenceSlot& cSlot) {
+    const mudbox::Geometry* pGeometry = getSingleSelectedGeometry();
+    if (!pGeometry) return;
+    if (!isGeoClosed(*pGeometry)) {
+        showErrorBox(msg::kGeometryNotClosed);
         return;
     }
-    if (!isGeoClosed(*pScene->SelectedGeometry(0))) {
-        showErrorBox(QStringLiteral("Geometry must be closed to process."));
-        return;
-    }
-    mudbox::Geometry* pGeometry = pScene->SelectedGeometry(0);
-    iID = pGeometry->ID();
-    pLabel->setEnabled(true);
-    pLabel->setText(pGeometry->Name(nullptr));
+    cSlot.set(*pGeometry);
 }
 
-void ZideRarez::clearRefObject(unsigned int& iID, QLabel* pLabel) const {
-    pLabel->setText(QStringLiteral("Add an object"));
-    pLabel->setEnabled(false);
-    iID = 0;
-}
+}  // namespace
 
-mudbox::Geometry* ZideRarez::resolveRefObject(unsigned int& iID, QLabel* pLabel) const {
-    if (!iID) return nullptr;
-    if (mudbox::Geometry* pGeometry = getSceneGeometry(iID)) return pGeometry;
-    clearRefObject(iID, pLabel);
-    return nullptr;
-}
+void ZideRarez::addRefObjectA() { addRefObject(*m_pRefObjectA); }
+void ZideRarez::addRefObjectB() { addRefObject(*m_pRefObjectB); }
+void ZideRarez::clearRefObjectA() { m_pRefObjectA->clear(); }
+void ZideRarez::clearRefObjectB() { m_pRefObjectB->clear(); }
+mudbox::Geometry* ZideRarez::refObjectA() const { return m_pRefObjectA->resolve(); }
+mudbox::Geometry* ZideRarez::refObjectB() const { return m_pRefObjectB->resolve(); }
 
 QString ZideRarez::resultName(const mudbox::Geometry& cSource, const QString& sSuffix) const {
     QString sName = cSource.Name(nullptr);
