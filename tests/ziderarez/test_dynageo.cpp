@@ -7,6 +7,7 @@
 
 #include <mudbox/builders.h>
 
+#include "common/messages.h"
 #include "support/hosttest.h"
 #include "support/recorddamage.h"
 #include "ziderarez/dynageo.h"
@@ -42,10 +43,10 @@ TEST_F(DynaGeoTest, RefusesAMissingTargetOrSource) {
     Geometry* pA = box("A", Vector());
     std::unique_ptr<Geometry> pTarget(box("T", Vector(), false));
     EXPECT_FALSE(run(nullptr, Vector(), nullptr, nullptr, true));
-    EXPECT_EQ(messages(), QStringList() << "A target geometry must be provided.");
+    EXPECT_EQ(messages(), QStringList() << QString(msg::kNoTargetGeometry));
     kernel()->Interface()->ClearMessages();
     EXPECT_FALSE(run(pTarget.get(), Vector(), nullptr, pA, true));
-    EXPECT_EQ(messages(), QStringList() << "A source geometry must be provided.");
+    EXPECT_EQ(messages(), QStringList() << QString(msg::kNoSourceGeometry));
     EXPECT_EQ(kernel()->UndoCount(), 0);
     EXPECT_EQ(scene()->GeometryCount(), 1u);
     EXPECT_TRUE(pA->IsVisible());

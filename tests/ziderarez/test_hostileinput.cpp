@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 
+#include "common/messages.h"
 #include "support/scenestate.h"
 #include "windowfixture.h"
 
@@ -21,11 +22,11 @@ namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-const QString kCorners = QStringLiteral("The object has faces with corners outside its mesh.");
-const QString kNonFinite = QStringLiteral("The object has vertices at non-finite positions.");
-const QString kRange = QStringLiteral("The object is too large or too far from the origin for this density.");
-const QString kNoTarget = QStringLiteral("A target geometry must be provided.");
-const QString kNoMesh = QStringLiteral("Your action didn't produce a mesh.");
+const QString kCorners = QString(msg::kObjectCornerOutside);
+const QString kNonFinite = QString(msg::kObjectNotFinite);
+const QString kRange = QString(msg::kObjectOutOfRange);
+const QString kNoTarget = QString(msg::kNoTargetGeometry);
+const QString kNoMesh = QString(msg::kNoMeshProduced);
 
 // A closed 4 x 4 x 4 box of the face kind.
 builders::Faces faceKind(bool bTriangles) { return bTriangles ? builders::Faces::Triangles : builders::Faces::Quads; }
@@ -263,8 +264,8 @@ namespace {
 // Objects that enclose no volume, or less than a voxel: no result, the command's own
 // message, and nothing changes.
 TEST_F(HostileInputTest, ObjectsUnderAVoxelGiveNoResult) {
-    const QString kNoTarget = QStringLiteral("A target geometry must be provided.");
-    const QString kNoMesh = QStringLiteral("Your action didn't produce a mesh.");
+    const QString kNoTarget = QString(msg::kNoTargetGeometry);
+    const QString kNoMesh = QString(msg::kNoMeshProduced);
     auto scaledBox = [](const Vector& vScale) {
         Geometry* g = builders::AddGeometry(builders::BoxMesh(Vector(4, 4, 4), 2, builders::Faces::Quads), "Flat");
         g->Transformation()->SetScale(vScale);

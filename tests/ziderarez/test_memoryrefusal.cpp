@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "common/messages.h"
 #include "common/memorybudget.h"
 #include "support/memorycap.h"
 #include "support/scenestate.h"
@@ -38,16 +39,10 @@ protected:
     }
 };
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "sanitizers reserve address space of their own"
-#else
-#define SKIP_UNDER_SANITIZERS() (void)0
-#endif
-
 // Each of these needs many gigabytes; under a cap of 1 GB each ends in the memory
 // message, with the scene, the history and the chosen objects as they were.
 TEST_F(MemoryRefusalTest, WorkBeyondTheCapIsRefusedBeforeItStarts) {
-    SKIP_UNDER_SANITIZERS();
+    if (kSanitizedBuild) GTEST_SKIP() << "sanitizers reserve address space of their own";
     const struct {
         const char* sCase;
         std::function<void()> fSetUp;
@@ -80,7 +75,7 @@ TEST_F(MemoryRefusalTest, WorkBeyondTheCapIsRefusedBeforeItStarts) {
             const QString sLabels = labels();
             capAddressSpace(std::size_t(1) << 30);
             click(c.sButton);
-            const bool bSound = messages() == QStringList{QStringLiteral("Not enough memory to complete this action.")} &&
+            const bool bSound = messages() == QStringList{QString(msg::kNotEnoughMemory)} &&
                                 SceneState::now() == before && labels() == sLabels;
             std::fprintf(stderr, "%s\n", bSound ? "scene-unchanged" : "scene-changed");
             std::_Exit(0);
@@ -92,7 +87,7 @@ TEST_F(MemoryRefusalTest, WorkBeyondTheCapIsRefusedBeforeItStarts) {
 // Thin and flat objects whose band needs far more than their area suggests: under an
 // 8 GB cap each ends in the memory message or a result, and the process ends normally.
 TEST_F(MemoryRefusalTest, ThinObjectsEndNormallyUnderAnEightGigabyteCap) {
-    SKIP_UNDER_SANITIZERS();
+    if (kSanitizedBuild) GTEST_SKIP() << "sanitizers reserve address space of their own";
     auto needle = [] {
         return builders::AddGeometry(builders::BoxMesh(Vector(1e5f, 1e-3f, 1e-3f), 2, builders::Faces::Quads), "Needle");
     };
@@ -124,7 +119,7 @@ TEST_F(MemoryRefusalTest, ThinObjectsEndNormallyUnderAnEightGigabyteCap) {
             wakeAllWorkers();
             setrlimit(RLIMIT_AS, &cLimit);
             click(c.sButton);
-            const bool bSound = messages() == QStringList{QStringLiteral("Not enough memory to complete this action.")} ||
+            const bool bSound = messages() == QStringList{QString(msg::kNotEnoughMemory)} ||
                                 (messages().isEmpty() && kernel()->UndoCount() == 1);
             std::fprintf(stderr, "%s\n", bSound ? "ended-soundly" : qPrintable(messages().join('|')));
             std::_Exit(0);
@@ -137,7 +132,7 @@ TEST_F(MemoryRefusalTest, ThinObjectsEndNormallyUnderAnEightGigabyteCap) {
 // refused, it completes (an estimate below the address space it needs would end the
 // child), and the rise of the resident set's peak stays within the estimate.
 TEST_F(MemoryRefusalTest, WorkWithinItsEstimateRunsThrough) {
-    SKIP_UNDER_SANITIZERS();
+    if (kSanitizedBuild) GTEST_SKIP() << "sanitizers reserve address space of their own";
     const struct {
         const char* sCase;
         std::function<std::vector<Geometry*>()> fSetUp;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include "common/messages.h"
 #include "common/hostmesh.h"
 #include "ziderarez/meshshells.h"
 #include "support/scenestate.h"
@@ -56,23 +57,23 @@ TEST_F(VozeZoriTest, RefusalsComeInOrderAndChangeNothing) {
     Geometry* pC = sphere("C", 2, Vector(0, 3, 0));
     scene()->SetActiveGeometry(pA);
 
-    expectRefusal("btn_bool_union", "Please add 2 objects to boolean.");
+    expectRefusal("btn_bool_union", msg::kAddTwoObjects);
     choose(pA, nullptr);
-    expectRefusal("btn_bool_difference", "Please add 2 objects to boolean.");
+    expectRefusal("btn_bool_difference", msg::kAddTwoObjects);
     click("btn_clear_obj_A");
     choose(nullptr, pB);
-    expectRefusal("btn_bool_intersection", "Please add 2 objects to boolean.");
+    expectRefusal("btn_bool_intersection", msg::kAddTwoObjects);
     choose(pB, nullptr);
-    expectRefusal("btn_bool_union", "Please add 2 different objects.");
+    expectRefusal("btn_bool_union", msg::kAddTwoDifferentObjects);
 
     // Closedness: A first, then B; both open gives one message.
     choose(pA, pB);
     openUp(*pA);
-    expectRefusal("btn_bool_union", "Geometry must be closed to process.");
+    expectRefusal("btn_bool_union", msg::kGeometryNotClosed);
     openUp(*pB);
-    expectRefusal("btn_bool_difference", "Geometry must be closed to process.");
+    expectRefusal("btn_bool_difference", msg::kGeometryNotClosed);
     choose(pC, nullptr);
-    expectRefusal("btn_bool_intersection", "Geometry must be closed to process.");
+    expectRefusal("btn_bool_intersection", msg::kGeometryNotClosed);
 
     // An object that left the scene since it was chosen counts as unset.
     pA->SetCurrentLevel(pA->Level(0));
@@ -80,8 +81,8 @@ TEST_F(VozeZoriTest, RefusalsComeInOrderAndChangeNothing) {
     scene()->RemoveGeometry(pA);
     kernel()->Interface()->ClearMessages();
     click("btn_bool_union");
-    EXPECT_EQ(messages(), QStringList() << "Please add 2 objects to boolean.");
-    EXPECT_EQ(labelB(), "Add an object");
+    EXPECT_EQ(messages(), QStringList() << QString(msg::kAddTwoObjects));
+    EXPECT_EQ(labelB(), msg::kNoObjectLabel);
     EXPECT_EQ(labelA(), "C");
     EXPECT_EQ(kernel()->UndoCount(), 0);
 }
@@ -105,14 +106,14 @@ TEST_F(VozeZoriTest, UnionOfSeparateSpheresHoldsBothShells) {
     EXPECT_EQ(shellCount(*pResult->CurrentLevel()), 2);
     EXPECT_TRUE(builders::IsClosedAndConsistent(*pResult->CurrentLevel()));
     EXPECT_NEAR(worldVolume(*pResult), fVolume, 0.05 * fVolume);
-    EXPECT_EQ(labelA(), "Add an object");
-    EXPECT_EQ(labelB(), "Add an object");
+    EXPECT_EQ(labelA(), msg::kNoObjectLabel);
+    EXPECT_EQ(labelB(), msg::kNoObjectLabel);
     EXPECT_FALSE(child<QLabel>("lbl_obj_A_name")->isEnabled());
     EXPECT_FALSE(child<QLabel>("lbl_obj_B_name")->isEnabled());
     EXPECT_GT(kernel()->Interface()->RefreshCount(), iRefreshes);
 
     click("btn_bool_intersection");
-    EXPECT_EQ(messages(), QStringList() << "Please add 2 objects to boolean.");
+    EXPECT_EQ(messages(), QStringList() << QString(msg::kAddTwoObjects));
 
     ASSERT_TRUE(kernel()->Undo());
     EXPECT_EQ(scene()->GeometryCount(), 2u);
@@ -232,11 +233,11 @@ TEST_F(VozeZoriTest, EmptyResultsKeepTheObjectsChosen) {
     Geometry* pOuter = sphere("Outer", 5, Vector());
     Geometry* pFar = sphere("Far", 2, Vector(30, 0, 0));
     choose(pInner, pOuter);
-    expectRefusal("btn_bool_difference", "Your action didn't produce a mesh.");
+    expectRefusal("btn_bool_difference", msg::kNoMeshProduced);
     EXPECT_EQ(labelA(), "Inner");
     EXPECT_EQ(labelB(), "Outer");
     choose(pInner, pFar);
-    expectRefusal("btn_bool_intersection", "Your action didn't produce a mesh.");
+    expectRefusal("btn_bool_intersection", msg::kNoMeshProduced);
     EXPECT_EQ(labelA(), "Inner");
     EXPECT_EQ(labelB(), "Far");
     EXPECT_EQ(scene()->GeometryCount(), 3u);

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QSpinBox>
 
+#include "common/messages.h"
 #include "windowfixture.h"
 
 using mudbox::Geometry;
@@ -61,11 +62,11 @@ TEST_F(ZideWindowTest, FormCarriesItsTexts) {
         {"lbl_obj_A_header", "Object A"},
         {"btn_add_obj_A", "+"},
         {"btn_clear_obj_A", "-"},
-        {"lbl_obj_A_name", "Add an object"},
+        {"lbl_obj_A_name", msg::kNoObjectLabel},
         {"lbl_obj_B", "Object B"},
         {"btn_add_obj_B", "+"},
         {"btn_clear_obj_B", "-"},
-        {"lbl_obj_B_name", "Add an object"},
+        {"lbl_obj_B_name", msg::kNoObjectLabel},
         {"btn_bool_union", "Union"},
         {"btn_bool_difference", "Difference"},
         {"btn_bool_intersection", "Intersection"},
@@ -116,7 +117,7 @@ TEST_F(ZideWindowTest, ReopenedWindowHasFreshDefaults) {
     EXPECT_EQ(child<QComboBox>("cbo_zaroduv_mirror")->currentIndex(), 0);
     EXPECT_FALSE(child<QCheckBox>("chk_zaroduv_split")->isChecked());
     EXPECT_EQ(w->refObjectA(), nullptr);
-    EXPECT_EQ(child<QLabel>("lbl_obj_A_name")->text(), "Add an object");
+    EXPECT_EQ(child<QLabel>("lbl_obj_A_name")->text(), msg::kNoObjectLabel);
     EXPECT_FALSE(child<QLabel>("lbl_obj_A_name")->isEnabled());
 }
 
@@ -139,9 +140,9 @@ TEST_F(ZideWindowTest, PlusAndMinusChooseAndForgetObjects) {
         QList<Geometry*> aSelection;
         const char* sMessage;
     } aRefusals[] = {
-        {{}, "Please select 1 object."},
-        {{pBox, pOther}, "Please select 1 object."},
-        {{pSheet}, "Geometry must be closed to process."},
+        {{}, msg::kSelectOneObject},
+        {{pBox, pOther}, msg::kSelectOneObject},
+        {{pSheet}, msg::kGeometryNotClosed},
     };
     for (const auto& r : aRefusals) {
         kernel()->Interface()->ClearMessages();
@@ -152,7 +153,7 @@ TEST_F(ZideWindowTest, PlusAndMinusChooseAndForgetObjects) {
         EXPECT_EQ(w->refObjectA(), pBox);
         EXPECT_EQ(pLabelA->text(), "Box");
         EXPECT_EQ(w->refObjectB(), nullptr);
-        EXPECT_EQ(pLabelB->text(), "Add an object");
+        EXPECT_EQ(pLabelB->text(), msg::kNoObjectLabel);
         EXPECT_FALSE(pLabelB->isEnabled());
     }
 
@@ -165,7 +166,7 @@ TEST_F(ZideWindowTest, PlusAndMinusChooseAndForgetObjects) {
 
     click("btn_clear_obj_A");
     EXPECT_EQ(w->refObjectA(), nullptr);
-    EXPECT_EQ(pLabelA->text(), "Add an object");
+    EXPECT_EQ(pLabelA->text(), msg::kNoObjectLabel);
     EXPECT_FALSE(pLabelA->isEnabled());
     EXPECT_EQ(w->refObjectB(), pBox);
     click("btn_clear_obj_B");
@@ -184,7 +185,7 @@ TEST_F(ZideWindowTest, ObjectThatLeftTheSceneIsUnset) {
 
     scene()->RemoveGeometry(pA);
     EXPECT_EQ(w->refObjectA(), nullptr);
-    EXPECT_EQ(child<QLabel>("lbl_obj_A_name")->text(), "Add an object");
+    EXPECT_EQ(child<QLabel>("lbl_obj_A_name")->text(), msg::kNoObjectLabel);
     EXPECT_FALSE(child<QLabel>("lbl_obj_A_name")->isEnabled());
     scene()->AddGeometry(pA, false);  // back in the scene: still forgotten
     EXPECT_EQ(w->refObjectA(), nullptr);
@@ -192,7 +193,7 @@ TEST_F(ZideWindowTest, ObjectThatLeftTheSceneIsUnset) {
 
     kernel()->Reset();  // deletes every geometry
     EXPECT_EQ(w->refObjectB(), nullptr);
-    EXPECT_EQ(child<QLabel>("lbl_obj_B_name")->text(), "Add an object");
+    EXPECT_EQ(child<QLabel>("lbl_obj_B_name")->text(), msg::kNoObjectLabel);
 }
 
 }  // namespace

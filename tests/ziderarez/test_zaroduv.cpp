@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/messages.h"
 #include "support/memorycap.h"
 #include "support/scenestate.h"
 #include "windowfixture.h"
@@ -100,29 +101,29 @@ TEST_F(ZaroDuvTest, RefusalsComeInOrderAndChangeNothing) {
     // Nothing active (and no curve either): only the first message.
     Geometry* pBall = ball();
     scene()->SetActiveGeometry(nullptr);
-    expectRefusal("Please select 1 object to ZaroDuv.");
+    expectRefusal(msg::kSelectObjectToZaroDuv);
 
     // An open active object, still without a curve.
     scene()->SetActiveGeometry(pBall);
     openUp(*pBall);
-    expectRefusal("Geometry must be closed to process.");
+    expectRefusal(msg::kGeometryNotClosed);
     pBall->SetCurrentLevel(pBall->Level(0));
 
-    expectRefusal("Please select 1 view curve.");
+    expectRefusal(msg::kSelectViewCurve);
     mudbox::MudboxCurve* pFirst = rectangle(0, -10, 10, 10);
     rectangle(-10, -10, 0, 10);
     scene()->SelectCurve(pFirst);
     ASSERT_EQ(scene()->SelectedCurveCount(), 2u);
-    expectRefusal("Please select 1 view curve.");
+    expectRefusal(msg::kSelectViewCurve);
 
     builders::AddMeshCurve({kCentre, kCentre + Vector(1, 0, 0), kCentre + Vector(1, 1, 0)}, {}, true);
-    expectRefusal("Please select 1 view curve.");
+    expectRefusal(msg::kSelectViewCurve);
 
     while (scene()->SelectedCurveCount()) scene()->SelectCurve(scene()->SelectedCurve(0), false);
     StrayCurve* pStray = new StrayCurve;
     scene()->AddCurve(pStray);
     scene()->SelectCurve(pStray);
-    expectRefusal("Please select 1 view curve.");
+    expectRefusal(msg::kSelectViewCurve);
     EXPECT_EQ(sceneNames(), QStringList() << "Ball");
 }
 
@@ -236,14 +237,14 @@ TEST_F(ZaroDuvTest, EmptyResultsChangeNothing) {
     mudbox::MudboxCurve* pAround = rectangle(-10, -10, 10, 10);
     for (const char* sMirror : {"None", "XY"}) {
         set(sMirror, false, true);
-        expectRefusal("Your action didn't produce a mesh.");
+        expectRefusal(msg::kNoMeshProduced);
         set(sMirror, true, true);
-        expectRefusal("Your action didn't produce a mesh.");
+        expectRefusal(msg::kNoMeshProduced);
     }
     scene()->RemoveCurve(pAround);
     rectangle(8, -10, 12, 10);
     set("None", true, false);
-    expectRefusal("Your action didn't produce a mesh.");
+    expectRefusal(msg::kNoMeshProduced);
     EXPECT_EQ(sceneNames(), QStringList() << "Ball");
 
     set("None", false, false);
@@ -271,7 +272,7 @@ TEST_F(ZaroDuvTest, CurvesWithoutAreaAreRefused) {
         mudbox::MudboxCurve* pCurve = builders::AddViewCurve(aPoints, false);
         for (bool bSplit : {false, true}) {
             set("XY", bSplit, true);
-            expectRefusal("The curve does not enclose an area.");
+            expectRefusal(msg::kCurveEnclosesNoArea);
         }
         scene()->RemoveCurve(pCurve);
     }
@@ -303,7 +304,7 @@ TEST_F(ZaroDuvTest, NonFiniteCurvePointsAreRefused) {
         ASSERT_EQ(scene()->SelectedCurveCount(), 1u);
         for (bool bSplit : {false, true}) {
             set("X", bSplit, true);
-            expectRefusal("Please select 1 view curve.");
+            expectRefusal(msg::kSelectViewCurve);
         }
         scene()->RemoveCurve(pCurve);
     }
@@ -464,7 +465,7 @@ TEST_F(ZaroDuvTest, CurveBeyondReachCutsNothing) {
     Geometry* pBall = ball();
     rectangle(30, 30, 60, 50);
     set("XY", true, false);
-    expectRefusal("Your action didn't produce a mesh.");
+    expectRefusal(msg::kNoMeshProduced);
     set("XY", false, false);
     const Cut cWhole = wholeSolidCut(*pBall, 0.5, directions("XY"));
     press();
@@ -481,7 +482,7 @@ TEST_F(ZaroDuvTest, PerspectiveSolidStaysInFrontOfTheEye) {
     perspective(Vector(0, 0, -50), Vector(0, 0, -100));
     viewSquare(0.03f);
     set("None", true, false);
-    expectRefusal("Your action didn't produce a mesh.");
+    expectRefusal(msg::kNoMeshProduced);
     set("None", false, false);
     const Cut cUncut = uncutRemesh(*pBehind, 0.5);
     press();
@@ -542,7 +543,7 @@ TEST_F(ZaroDuvTest, CamerasThatCannotShapeASolidAreRefused) {
         c.fBreak(*scene()->ActiveCamera());
         for (bool bSplit : {false, true}) {
             set("X", bSplit, true);
-            expectRefusal("The current view cannot shape a cutting solid.");
+            expectRefusal(msg::kViewCannotShapeSolid);
         }
     }
 }
@@ -559,7 +560,7 @@ TEST_F(ZaroDuvTest, HugeLoopAroundTheObjectTakesAllOfIt) {
     builders::AddViewCurve(aLoop, true);
     for (bool bSplit : {false, true}) {
         set("None", bSplit, true);
-        expectRefusal("Your action didn't produce a mesh.");
+        expectRefusal(msg::kNoMeshProduced);
     }
 }
 
@@ -569,9 +570,7 @@ TEST_F(ZaroDuvTest, HugeLoopAroundTheObjectTakesAllOfIt) {
 // can end the process). The press runs in a child process, so the cap cannot touch the
 // other tests.
 TEST_F(ZaroDuvTest, LooseLoopCutsUnderAMemoryCap) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "sanitizers reserve address space of their own";
-#endif
+    if (kSanitizedBuild) GTEST_SKIP() << "sanitizers reserve address space of their own";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto pressUnderCap = [this] {
         Geometry* pBall = ball();
@@ -616,7 +615,7 @@ TEST_F(ZaroDuvTest, RefusedMemoryLeavesTheSceneAsItWas) {
         }
         ++iFailures;
         ASSERT_EQ(messages().size(), 1);
-        ASSERT_NE(messages()[0], "Your action didn't produce a mesh.");
+        ASSERT_NE(messages()[0], msg::kNoMeshProduced);
         EXPECT_TRUE(SceneState::now() == before) << iSpare;
     }
     EXPECT_TRUE(bDone);

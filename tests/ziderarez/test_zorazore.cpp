@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/messages.h"
 #include "support/memorycap.h"
 #include "windowfixture.h"
 
@@ -167,20 +168,20 @@ TEST_F(ZoraZoreTest, RefusalsLeaveTheSceneUnchanged) {
              builders::AddGeometry(builders::SphereMesh(5, 4, builders::Faces::Quads), "Ball");
              scene()->SetActiveGeometry(nullptr);
          },
-         4, "Please select 1 object to ZoraZore."},
+         4, msg::kSelectObjectToZoraZore},
         {"open object",
          [] {
              scene()->SetActiveGeometry(
                  builders::AddGeometry(builders::GridMesh(10, 10, 4, 4, builders::Faces::Quads), "Sheet"));
          },
-         4, "Geometry must be closed to process."},
+         4, msg::kGeometryNotClosed},
         // Far smaller than a voxel of 4.0 and away from every lattice point: no surface.
         {"too small",
          [] {
              scene()->SetActiveGeometry(
                  builders::AddGeometry(builders::SphereMesh(0.5f, 4, builders::Faces::Quads), "Dot", Vector(2, 2, 2)));
          },
-         1, "A target geometry must be provided."},
+         1, msg::kNoTargetGeometry},
     };
     for (const auto& c : aCases) {
         kernel()->Reset();
@@ -197,9 +198,7 @@ TEST_F(ZoraZoreTest, RefusalsLeaveTheSceneUnchanged) {
 // scene or the history. The press runs in a child process with its address space capped,
 // so the cap cannot touch the other tests.
 TEST_F(ZoraZoreTest, OutOfMemoryLeavesTheSceneUnchanged) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "sanitizers reserve address space of their own";
-#endif
+    if (kSanitizedBuild) GTEST_SKIP() << "sanitizers reserve address space of their own";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto press = [this] {
         Geometry* pSource = ball(40.0f, Vector(), builders::Faces::Quads, "Big");
@@ -207,7 +206,7 @@ TEST_F(ZoraZoreTest, OutOfMemoryLeavesTheSceneUnchanged) {
         child<QSpinBox>("spin_density")->setValue(10);  // needs gigabytes
         capAddressSpace(std::size_t(256) << 20);
         click("btn_zorazore");
-        const QStringList aExpected{QStringLiteral("Not enough memory to complete this action.")};
+        const QStringList aExpected{QString(msg::kNotEnoughMemory)};
         const bool bSound = messages() == aExpected && snapshot() == before && scene()->ActiveGeometry() == pSource &&
                             kernel()->UndoCount() == 0;
         std::fprintf(stderr, "%s\n", bSound ? "scene-unchanged" : "scene-changed");
