@@ -15,7 +15,8 @@
 // sEdgeGroupTable, computePoint) and copies its numbering of a cell's corners and
 // edges, as OpenVDB 10 has them. Another version may change any of them without notice.
 #if OPENVDB_LIBRARY_MAJOR_VERSION_NUMBER != 10
-#error "levelsetcsg.cpp follows OpenVDB 10's volumeToMesh internals: compare kCorners, kEdges, the ambiguous-face steps of cellSigns and computePoint with the new tools/VolumeToMesh.h, run test_ziderarez (MeshedJoins), then allow the new version here."
+#error \
+    "levelsetcsg.cpp follows OpenVDB 10's volumeToMesh internals: compare kCorners, kEdges, the ambiguous-face steps of cellSigns and computePoint with the new tools/VolumeToMesh.h, run test_ziderarez (MeshedJoins), then allow the new version here."
 #endif
 
 namespace {

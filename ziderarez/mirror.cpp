@@ -5,8 +5,8 @@
 #include "common/facerecords.h"
 #include "common/hostmesh.h"
 
-mudbox::Vector mirrorPoint(mudbox::Vector vPoint, mudbox::Vector vCenter, mudbox::Vector vXAxis,
-                           mudbox::Vector vYAxis, MirrorDirection eDirection) {
+mudbox::Vector mirrorPoint(mudbox::Vector vPoint, mudbox::Vector vCenter, mudbox::Vector vXAxis, mudbox::Vector vYAxis,
+                           MirrorDirection eDirection) {
     const mudbox::Vector k = vCenter - vPoint;
     const float sa = (k.x * vXAxis.x + k.y * vXAxis.y) + k.z * vXAxis.z;
     const float sb = (k.x * vYAxis.x + k.y * vYAxis.y) + k.z * vYAxis.z;

@@ -11,8 +11,8 @@ enum MirrorDirection { MirrorX = 0, MirrorY = 1, MirrorXY = 2 };
 // The image of vPoint through vCenter across the plane perpendicular to vXAxis
 // (MirrorX), to vYAxis (MirrorY), or both, each term taken from vPoint itself (MirrorXY).
 // A reflection for unit axes; the axes are used as given.
-mudbox::Vector mirrorPoint(mudbox::Vector vPoint, mudbox::Vector vCenter, mudbox::Vector vXAxis,
-                           mudbox::Vector vYAxis, MirrorDirection eDirection);
+mudbox::Vector mirrorPoint(mudbox::Vector vPoint, mudbox::Vector vCenter, mudbox::Vector vXAxis, mudbox::Vector vYAxis,
+                           MirrorDirection eDirection);
 
 // A new triangle mesh (attached to nothing) whose vertex i is the image of the source's
 // vertex i along the camera's axes and whose face f has the corners of source face f,

@@ -8,8 +8,8 @@
 #include "common/meshhelpers.h"
 #include "common/messages.h"
 #include "ui_ziderarezform.h"
-#include "ziderarez/levelsetwork.h"
 #include "ziderarez/levelsetcsg.h"
+#include "ziderarez/levelsetwork.h"
 #include "ziderarez/results.h"
 #include "ziderarez/ziderarezwindow.h"
 

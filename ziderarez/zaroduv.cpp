@@ -40,10 +40,10 @@ namespace {
 const double kReachVoxels = 12.0;
 
 // The rectangle of view-curve coordinates (view x times the width factor, view y)
-// through which the cutter, or any of its images, can reach the target's world box
-// cBox grown by dMargin: it bounds the view of that box and of its mirror images. False when
-// the view cannot bound it (no box, a corner not in front of the camera, a value that is
-// not finite): the cutter is then used whole.
+// through which the cutter, or any of its images, can reach the target's world box cBox
+// grown by dMargin: it bounds the view of that box and of its mirror images. False when
+// the view cannot bound it (no box, a corner not in front of the camera, a value that
+// is not finite): the cutter is then used whole.
 bool getTargetReach(const mudbox::AxisAlignedBoundingBox& cBox, const mudbox::Camera& cCamera, mudbox::Vector vCenter,
                     const std::vector<MirrorDirection>& aDirections, double dMargin, ClipRectangle& cReach) {
     if (cBox.IsEmpty()) return false;

@@ -94,8 +94,7 @@ TEST_F(MeshedJoinsTest, PiecesMatchTheShellsOfVolumeToMesh) {
             for (int y = 0; y < iSize; ++y)
                 for (int z = 0; z < iSize; ++z, ++iBit) {
                     const bool bCentre = x == 1 && y == 1 && z == 1;
-                    const bool bInside =
-                        bRandom ? bCentre || (cRandom() & 1u) != 0 : ((iPattern >> iBit) & 1u) != 0;
+                    const bool bInside = bRandom ? bCentre || (cRandom() & 1u) != 0 : ((iPattern >> iBit) & 1u) != 0;
                     aValues[Coord(3 + x, 3 + y, 3 + z)] = bInside ? -cMagnitude(cRandom) : cMagnitude(cRandom);
                 }
         const openvdb::FloatGrid::Ptr pGrid = grid(aValues);
