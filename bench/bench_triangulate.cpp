@@ -25,8 +25,8 @@
 #include <mudbox/mudbox.h>
 
 #include "bench/benchsupport.h"
-#include "tests/ziderarez/rings.h"
-#include "ziderarez/triangulate.h"
+#include "tests/geometry/rings.h"
+#include "geometry/triangulate.h"
 
 namespace {
 

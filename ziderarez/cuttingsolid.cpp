@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/hostmesh.h"
-#include "ziderarez/triangulate.h"
+#include "geometry/triangulate.h"
 #include "ziderarez/ziderarezwindow.h"
 
 MeshInput ZideRarez::triangulateViewCurve(QList<mudbox::Vector> aPoints) {

@@ -17,10 +17,10 @@
 #include "ziderarez/activeobject.h"
 #include "ziderarez/levelsetcheck.h"
 #include "ziderarez/levelsetcsg.h"
-#include "ziderarez/polygonclip.h"
+#include "geometry/polygonclip.h"
 #include "ziderarez/results.h"
 #include "ziderarez/temporarygeometries.h"
-#include "ziderarez/triangulate.h"
+#include "geometry/triangulate.h"
 #include "ziderarez/ziderarezwindow.h"
 
 namespace {

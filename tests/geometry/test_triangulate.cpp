@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rings.h"
-#include "ziderarez/triangulate.h"
+#include "geometry/triangulate.h"
 
 namespace {
 

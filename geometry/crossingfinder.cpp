@@ -1,0 +1,112 @@
+#include "geometry/crossingfinder.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ringclip {
+
+namespace {
+
+struct SideBox {
+    double x0, y0, x1, y1;
+};
+
+// Sides per leaf of the box tree: its neighbours in the ring share a leaf's box.
+constexpr std::size_t kSidesPerLeaf = 4;
+
+bool meet(const SideBox& a, const SideBox& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+
+// Side pp' crosses side qq' (neither next to the other). Touching counts where p'
+// lies on the inside of qq' and p'' on the other side of it than p, so that a ring
+// through one of its own sides, as a figure-eight drawn through its centre point, is
+// taken apart there too.
+bool crosses(const Node* p, const Node* q) {
+    const Node *pn = p->next, *qn = q->next;
+    const double o1 = orient(p, pn, q), o2 = orient(p, pn, qn);
+    if ((o1 > 0.0 && o2 > 0.0) || (o1 < 0.0 && o2 < 0.0)) return false;  // most pairs end here
+    const double o3 = orient(q, qn, p), o4 = orient(q, qn, pn);
+    const bool bApartQ = (o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0);
+    const bool bApartP = (o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0);
+    if (bApartQ && bApartP) return true;
+    if (bApartQ && o3 != 0.0 && o4 == 0.0) return sign(orient(q, qn, pn->next)) == -sign(o3);
+    if (bApartP && o1 != 0.0 && o2 == 0.0) return sign(orient(p, pn, qn->next)) == -sign(o1);
+    return false;
+}
+
+class Search {
+public:
+    explicit Search(std::vector<Node>& aNodes) {
+        for (Node& q : aNodes)
+            if (!q.bRemoved && q.next != &q) m_aSides.push_back(&q);
+        std::size_t iLeaves = 1;
+        while (iLeaves * kSidesPerLeaf < m_aSides.size()) iLeaves *= 2;
+        m_iFirstLeaf = iLeaves;
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        m_aBoxes.assign(2 * iLeaves, SideBox{kInf, kInf, -kInf, -kInf});  // empty: meets nothing
+        for (std::size_t k = 0; k < m_aSides.size(); ++k) {
+            const Node* p = m_aSides[k];
+            SideBox& b = m_aBoxes[iLeaves + k / kSidesPerLeaf];
+            b.x0 = std::min({b.x0, p->x, p->next->x});
+            b.y0 = std::min({b.y0, p->y, p->next->y});
+            b.x1 = std::max({b.x1, p->x, p->next->x});
+            b.y1 = std::max({b.y1, p->y, p->next->y});
+        }
+        for (std::size_t k = iLeaves; k-- > 1;) {
+            const SideBox &l = m_aBoxes[2 * k], &r = m_aBoxes[2 * k + 1];
+            m_aBoxes[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1), std::max(l.y1, r.y1)};
+        }
+        // A smooth ring costs a few tests a side; a ring beyond eight a side is a
+        // scribble, whose crossings no few reconnections undo.
+        m_iTestsLeft = 8 * m_aSides.size() + 1024;
+        // A drawn curve crosses itself a few times; beyond one crossing in sixteen
+        // sides the loops would be too many and too small to be worth taking apart.
+        m_iCrossingsLeft = m_aSides.size() / 16 + 16;
+    }
+
+    std::optional<std::vector<Crossing>> run() {
+        if (!selfJoin(1)) return std::nullopt;
+        return std::move(m_aFound);
+    }
+
+private:
+    bool selfJoin(std::size_t k) {
+        if (k >= m_iFirstLeaf) return testLeaves(k, k);
+        return selfJoin(2 * k) && selfJoin(2 * k + 1) && join(2 * k, 2 * k + 1);
+    }
+
+    // Two cells of one level of the tree.
+    bool join(std::size_t i, std::size_t j) {
+        if (!meet(m_aBoxes[i], m_aBoxes[j])) return true;
+        if (i >= m_iFirstLeaf) return testLeaves(i, j);
+        return join(2 * i, 2 * j) && join(2 * i, 2 * j + 1) && join(2 * i + 1, 2 * j) && join(2 * i + 1, 2 * j + 1);
+    }
+
+    bool testLeaves(std::size_t i, std::size_t j) {
+        const std::size_t iBegin = (i - m_iFirstLeaf) * kSidesPerLeaf, jBegin = (j - m_iFirstLeaf) * kSidesPerLeaf;
+        const std::size_t iEnd = std::min(iBegin + kSidesPerLeaf, m_aSides.size());
+        const std::size_t jEnd = std::min(jBegin + kSidesPerLeaf, m_aSides.size());
+        for (std::size_t a = iBegin; a < iEnd; ++a) {
+            Node* p = m_aSides[a];
+            for (std::size_t b = i == j ? a + 1 : jBegin; b < jEnd; ++b) {
+                if (m_iTestsLeft-- == 0) return false;
+                Node* q = m_aSides[b];
+                if (q == p->next || p == q->next || !crosses(p, q)) continue;
+                if (m_iCrossingsLeft-- == 0) return false;
+                m_aFound.push_back({p, q});
+            }
+        }
+        return true;
+    }
+
+    std::vector<Node*> m_aSides;
+    std::vector<SideBox> m_aBoxes;  // a complete binary tree, root at 1
+    std::size_t m_iFirstLeaf = 1;
+    std::size_t m_iTestsLeft = 0, m_iCrossingsLeft = 0;
+    std::vector<Crossing> m_aFound;
+};
+
+}  // namespace
+
+std::optional<std::vector<Crossing>> findCrossings(std::vector<Node>& aNodes) { return Search(aNodes).run(); }
+
+}  // namespace ringclip

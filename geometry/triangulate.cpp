@@ -1,0 +1,487 @@
+#include "geometry/triangulate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geometry/crossingfinder.h"
+#include "geometry/reflexindex.h"
+#include "geometry/ringnode.h"
+
+namespace ringclip {
+
+namespace {
+
+using Ring = std::vector<std::array<double, 2>>;
+
+// Ear clipping of one ring, in stages that a ring needs in turn: most rings are done
+// after the third.
+class Triangulator {
+public:
+    explicit Triangulator(std::vector<std::uint32_t>& aOut) : m_aOut(aOut) {}
+
+    // The driver: link, take apart, clip; then escalate until nothing is left.
+    void run(const Ring& aRing);
+
+private:
+    // What each round does to what the clipping left.
+    enum class Cure {
+        kTidy,      // drop repeated and collinear points, then clip
+        kUntangle,  // cut off small local loops and turn loops counter-clockwise, then clip
+        kForce,     // clip any left turn, blocked or not
+        kFan,       // fan each ring from one point: the last resort, always ends
+    };
+
+    // 1. The ring's points, scaled into the unit box, linked counter-clockwise.
+    bool linkRing(const Ring& aRing);
+    // 2. Where the ring crosses itself, reconnect it into loops that do not cross.
+    void separateLoops();
+    // 3. Clip the queued ears that no corner blocks (forced: every left turn).
+    void clipQueued(bool bForced);
+    // 4. One round of the cure on every open ring; false when nothing was open.
+    bool cureRound(Cure eCure);
+
+    // v * 2^iShift, exactly, with the power that brings the box side from fMin to fMax
+    // below one; a plain product where the power is a normal number.
+    struct Scale {
+        Scale(double fMin, double fMax);
+        double operator()(double v) const { return fFactor != 0.0 ? v * fFactor : std::ldexp(v, iShift); }
+        int iShift = 0;
+        double fFactor = 0.0;
+        bool bFlat = false;  // no side: all points on one line
+    };
+
+    // Stage 1's parts.
+    void orderAndScale(const Ring& aRing);
+    bool isCounterClockwise() const;
+    void moveToOrigin(double Node::*pCoordinate, double fOrigin);
+    // Stage 2's part: reconnects at the crossings found; whether any was.
+    bool reconnect(const std::vector<Crossing>& aCrossings);
+
+    // Ring upkeep.
+    std::size_t collectRings(std::vector<Node*>& aRings);
+    void requeue();
+    void push(Node* p) { m_aQueue.push_back({static_cast<std::uint32_t>(p - m_aNodes.data()), p->iStamp}); }
+    void emit(const Node* a, const Node* b, const Node* c);
+    void unlink(Node* p);
+    void refresh(Node* p);
+    Node* filter(Node* pStart);
+    Node* cureLocalCrossings(Node* pStart);
+    void turnCounterClockwise(Node* pStart);
+    void fan(Node* pStart);
+
+    std::vector<std::uint32_t>& m_aOut;
+    std::vector<Node> m_aNodes;  // never grows after the start, so addresses hold
+    // A point to test, and its stamp then: the test is void once the point changed.
+    struct Queued {
+        std::uint32_t iNode, iStamp;
+    };
+    std::vector<Queued> m_aQueue;
+    ReflexIndex m_cIndex;
+    bool m_bOneLoop = true;
+    std::uint32_t m_iWalk = 0;
+};
+
+// At least a quarter of the points (and at least one) went since the last round: a cure
+// is repeated only while it pays, so the rounds of one cure cost a few passes at most.
+bool shrankByAQuarter(std::size_t iNow, std::size_t iThen) {
+    return iNow < iThen && iThen - iNow >= iThen / 4 + (iThen % 4 != 0);
+}
+
+void Triangulator::run(const Ring& aRing) {
+    if (!linkRing(aRing)) return;
+    separateLoops();
+    m_cIndex.build(m_aNodes, m_bOneLoop);
+    for (Node& q : m_aNodes)
+        if (!q.bRemoved) push(&q);
+    clipQueued(false);
+    // Out of ears: each cure is repeated while it takes a quarter of what is left, then
+    // the next, stronger one takes over.
+    std::vector<Node*> aRings;
+    std::size_t iBefore = std::numeric_limits<std::size_t>::max();
+    Cure eCure = Cure::kTidy;
+    for (;;) {
+        const std::size_t iLeft = collectRings(aRings);
+        if (aRings.empty()) return;
+        if (!shrankByAQuarter(iLeft, iBefore) && eCure != Cure::kFan) eCure = static_cast<Cure>(int(eCure) + 1);
+        iBefore = iLeft;
+        if (!cureRound(eCure)) return;
+    }
+}
+
+bool Triangulator::linkRing(const Ring& aRing) {
+    const std::size_t n = aRing.size();
+    if (n < 3 || n > std::numeric_limits<std::uint32_t>::max()) return false;
+    for (const auto& p : aRing)
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return false;
+    orderAndScale(aRing);
+    if (m_aNodes.empty()) return false;  // all on one line
+    Node *pFirst = nullptr, *pLast = nullptr;
+    for (Node& q : m_aNodes) {
+        if (pLast && equals(&q, pLast)) {  // a repeated point is one point
+            q.bRemoved = true;
+            continue;
+        }
+        if (pLast) {
+            pLast->next = &q;
+            q.prev = pLast;
+        } else {
+            pFirst = &q;
+        }
+        pLast = &q;
+    }
+    while (pLast != pFirst && equals(pLast, pFirst)) {
+        pLast->bRemoved = true;
+        pLast = pLast->prev;
+    }
+    pLast->next = pFirst;
+    pFirst->prev = pLast;
+    m_aOut.reserve(3 * (n - 2));
+    return true;
+}
+
+// Nodes in one order whichever way the ring runs, so that a ring and its reverse give
+// the same triangles. Each axis is scaled by its own power of two, which is exact and
+// keeps the sign of every cross product, so that the box's sides are below one: no
+// cross product of differences can overflow or underflow on finite input, and a long
+// flat ring still spreads over the whole index. The box's corner is then taken off
+// where that is exact too, so the tests see the points as given.
+void Triangulator::orderAndScale(const Ring& aRing) {
+    double fMinX = aRing[0][0], fMaxX = fMinX, fMinY = aRing[0][1], fMaxY = fMinY;
+    for (const auto& p : aRing) {
+        fMinX = std::min(fMinX, p[0]);
+        fMaxX = std::max(fMaxX, p[0]);
+        fMinY = std::min(fMinY, p[1]);
+        fMaxY = std::max(fMaxY, p[1]);
+    }
+    const Scale cX(fMinX, fMaxX), cY(fMinY, fMaxY);
+    if (cX.bFlat || cY.bFlat) return;
+    const std::size_t n = aRing.size();
+    m_aNodes.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        Node& q = m_aNodes[k];
+        q.i = static_cast<std::uint32_t>(k);
+        q.x = cX(aRing[k][0]);
+        q.y = cY(aRing[k][1]);
+    }
+    moveToOrigin(&Node::x, cX(fMinX));
+    moveToOrigin(&Node::y, cY(fMinY));
+    if (!isCounterClockwise()) std::reverse(m_aNodes.begin(), m_aNodes.end());
+}
+
+Triangulator::Scale::Scale(double fMin, double fMax) {
+    if (!(fMax > fMin)) {
+        bFlat = true;
+        return;
+    }
+    int iExponent = 0;
+    const double fSide = fMax - fMin;
+    if (std::isfinite(fSide)) {
+        std::frexp(fSide, &iExponent);
+        iShift = -iExponent;
+    } else {
+        std::frexp(0.5 * fMax - 0.5 * fMin, &iExponent);  // a side beyond the largest double
+        iShift = -(iExponent + 1);
+    }
+    // ldexp(1, i) is a normal number only within this range.
+    if (iShift > -1000 && iShift < 1000) fFactor = std::ldexp(1.0, iShift);
+}
+
+// The ring's winding, the same (reversed) for the ring reversed: the sign of its area
+// where rounding cannot have decided it, else the turn at its lowest-leftmost point,
+// which is a corner of its hull.
+bool Triangulator::isCounterClockwise() const {
+    const std::size_t n = m_aNodes.size();
+    double fArea = 0.0, fSize = 0.0;
+    for (std::size_t k = 0, j = n - 1; k < n; j = k++) {
+        const double f = (m_aNodes[j].x - m_aNodes[k].x) * (m_aNodes[j].y + m_aNodes[k].y);
+        fArea += f;
+        fSize += std::fabs(f);
+    }
+    // Every term and partial sum is rounded once at most, each by a part of the size.
+    if (std::fabs(fArea) > 4.0 * (static_cast<double>(n) + 2.0) * std::numeric_limits<double>::epsilon() * fSize)
+        return fArea > 0.0;
+    std::size_t iLow = 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if (m_aNodes[k].x < m_aNodes[iLow].x || (m_aNodes[k].x == m_aNodes[iLow].x && m_aNodes[k].y < m_aNodes[iLow].y))
+            iLow = k;
+    const Node* pLow = &m_aNodes[iLow];
+    std::size_t a = iLow, c = iLow;
+    do a = (a + n - 1) % n;
+    while (a != iLow && equals(&m_aNodes[a], pLow));
+    do c = (c + 1) % n;
+    while (c != iLow && equals(&m_aNodes[c], pLow));
+    const double fTurn = orient(&m_aNodes[a], pLow, &m_aNodes[c]);
+    return fTurn != 0.0 ? fTurn > 0.0 : fArea >= 0.0;
+}
+
+// Subtracts fOrigin from every point's coordinate if that is exact for all.
+void Triangulator::moveToOrigin(double Node::*pCoordinate, double fOrigin) {
+    for (const Node& q : m_aNodes) {
+        const double a = q.*pCoordinate, s = a - fOrigin;
+        // The rounding error of a - fOrigin, by Knuth's two-sum.
+        const double bv = s - a, av = s - bv;
+        if ((a - av) + (-fOrigin - bv) != 0.0) return;
+    }
+    for (Node& q : m_aNodes) q.*pCoordinate -= fOrigin;
+}
+
+// A curve that crosses itself a few times becomes loops that do not, each turned
+// counter-clockwise: a figure eight gives both its lobes. A side crossed twice is
+// reconnected at one crossing per round; the rounds are few, as each takes apart
+// every crossing whose sides no other crossing of that round touched.
+void Triangulator::separateLoops() {
+    constexpr int kRounds = 4;  // enough for the crossings a stroke makes, bounded for a scribble
+    bool bChanged = false;
+    for (int iRound = 0; iRound < kRounds; ++iRound) {
+        const std::optional<std::vector<Crossing>> aCrossings = findCrossings(m_aNodes);
+        if (!aCrossings || aCrossings->empty() || !reconnect(*aCrossings)) break;
+        bChanged = true;
+    }
+    if (!bChanged) return;
+    std::vector<Node*> aRings;
+    collectRings(aRings);
+    m_bOneLoop = aRings.size() <= 1;
+    for (std::size_t k = 0; k < aRings.size(); ++k) {
+        Node* p = aRings[k];
+        do {
+            p->iLoop = static_cast<std::uint32_t>(k);
+            p = p->next;
+        } while (p != aRings[k]);
+        turnCounterClockwise(aRings[k]);
+    }
+}
+
+// The side into each crossing is joined to the side out of the other one, so that the
+// ring falls apart into loops that keep their direction and no longer cross there (the
+// crossing point itself is cut off: only ring points make triangles).
+bool Triangulator::reconnect(const std::vector<Crossing>& aCrossings) {
+    ++m_iWalk;
+    bool bChanged = false;
+    for (const auto& [p, q] : aCrossings) {
+        if (p->iWalk == m_iWalk || q->iWalk == m_iWalk) continue;  // crossed twice: next round
+        Node* pn = p->next;
+        Node* qn = q->next;
+        // A loop of one or two points would make no triangle: such a small crossing is
+        // left to the cure of local crossings.
+        if (pn == q || pn->next == q || qn == p || qn->next == p) continue;
+        p->iWalk = q->iWalk = m_iWalk;
+        p->next = qn;
+        qn->prev = p;
+        q->next = pn;
+        pn->prev = q;
+        bChanged = true;
+    }
+    return bChanged;
+}
+
+// Tests queued points in turn and clips those that are ears, queueing their two
+// neighbours behind the rest: a ring is clipped in rounds, every other point per round
+// on a smooth stretch, so triangles stay small, and no point is tested again unless a
+// neighbour changed. Forced, any left turn is clipped.
+void Triangulator::clipQueued(bool bForced) {
+    // Tests done are dropped once they are this many and half the queue, so the queue
+    // stays about as long as the ring without being moved often.
+    constexpr std::size_t kCompactAt = 4096;
+    std::size_t k = 0;
+    for (; k < m_aQueue.size(); ++k) {
+        if (k >= kCompactAt && 2 * k >= m_aQueue.size()) {
+            m_aQueue.erase(m_aQueue.begin(), m_aQueue.begin() + static_cast<std::ptrdiff_t>(k));
+            k = 0;
+        }
+        Node* p = &m_aNodes[m_aQueue[k].iNode];
+        if (p->bRemoved || p->iStamp != m_aQueue[k].iStamp) continue;
+        Node* a = p->prev;
+        Node* c = p->next;
+        if (a == c || orient(a, p, c) <= 0.0) continue;
+        if (!bForced && m_cIndex.anyBlocker(a, p, c)) continue;
+        emit(a, p, c);
+        unlink(p);
+        refresh(a);
+        refresh(c);
+        push(a);
+        push(c);
+    }
+    m_aQueue.clear();
+}
+
+bool Triangulator::cureRound(Cure eCure) {
+    std::vector<Node*> aRings;
+    collectRings(aRings);
+    if (aRings.empty()) return false;
+    for (Node* p : aRings) {
+        switch (eCure) {
+            case Cure::kTidy: filter(p); break;
+            case Cure::kUntangle: turnCounterClockwise(cureLocalCrossings(p)); break;
+            case Cure::kForce: turnCounterClockwise(filter(p)); break;
+            case Cure::kFan: fan(p); break;
+        }
+    }
+    if (eCure == Cure::kFan) return false;
+    // Cures change corners every way: the index is built anew over what is left.
+    m_cIndex.build(m_aNodes, m_bOneLoop);
+    requeue();
+    clipQueued(eCure == Cure::kForce);
+    return true;
+}
+
+void Triangulator::emit(const Node* a, const Node* b, const Node* c) {
+    m_aOut.push_back(a->i);
+    m_aOut.push_back(b->i);
+    m_aOut.push_back(c->i);
+}
+
+void Triangulator::unlink(Node* p) {
+    p->next->prev = p->prev;
+    p->prev->next = p->next;
+    p->bRemoved = true;
+    m_cIndex.erase(p);
+}
+
+// The node's neighbours changed: its place in the reflex index follows its corner,
+// and a queued test of it is out of date. A node of a finished ring blocks nothing.
+void Triangulator::refresh(Node* p) {
+    ++p->iStamp;
+    if (p->prev != p->next && cross(p->prev, p, p->next) <= 0.0)
+        m_cIndex.insert(p);
+    else
+        m_cIndex.erase(p);
+}
+
+// One node of every ring of three or more points still open; returns their points.
+std::size_t Triangulator::collectRings(std::vector<Node*>& aRings) {
+    aRings.clear();
+    ++m_iWalk;
+    std::size_t iPoints = 0;
+    for (Node& q : m_aNodes) {
+        if (q.bRemoved || q.iWalk == m_iWalk) continue;
+        std::size_t iCount = 0;
+        Node* p = &q;
+        do {
+            p->iWalk = m_iWalk;
+            ++iCount;
+            p = p->next;
+        } while (p != &q);
+        if (iCount >= 3) {
+            aRings.push_back(&q);
+            iPoints += iCount;
+        }
+    }
+    return iPoints;
+}
+
+// Queues every point of every open ring.
+void Triangulator::requeue() {
+    std::vector<Node*> aRings;
+    collectRings(aRings);
+    for (Node* q : aRings) {
+        Node* p = q;
+        do {
+            push(p);
+            p = p->next;
+        } while (p != q);
+    }
+}
+
+// Drops repeated points and points on a line with their neighbours; returns a node
+// that is still in the ring.
+Node* Triangulator::filter(Node* pStart) {
+    Node* p = pStart;
+    Node* pEnd = pStart;
+    bool bAgain;
+    do {
+        bAgain = false;
+        if (p->next == p) break;
+        if (equals(p, p->next) || orient(p->prev, p, p->next) == 0.0) {
+            Node* pPrev = p->prev;
+            Node* pNext = p->next;
+            unlink(p);
+            refresh(pPrev);
+            refresh(pNext);
+            p = pEnd = pPrev;
+            if (p == p->next) break;
+            bAgain = true;
+        } else {
+            p = p->next;
+        }
+    } while (bAgain || p != pEnd);
+    return pEnd;
+}
+
+// Where the sides a-p and p.next-b cross, the ring makes a small loop: cut it off as the
+// triangle (a, p, b) and join a to b.
+Node* Triangulator::cureLocalCrossings(Node* pStart) {
+    Node* p = pStart;
+    do {
+        Node* a = p->prev;
+        Node* b = p->next->next;
+        if (a == b || b == p) break;
+        if (!equals(a, b) && intersects(a, p, p->next, b) && locallyInside(a, b) && locallyInside(b, a)) {
+            // The loop may run either way; the triangle keeps the common winding, and a
+            // flat one is not a triangle.
+            const double f = orient(a, p, b);
+            if (f > 0.0)
+                emit(a, p, b);
+            else if (f < 0.0)
+                emit(a, b, p);
+            unlink(p->next);
+            unlink(p);
+            refresh(a);
+            refresh(b);
+            p = pStart = b;
+        }
+        p = p->next;
+    } while (p != pStart);
+    return filter(p);
+}
+
+// A ring that, taken as a whole, runs clockwise is a loop the other way round: reversed,
+// its ears are left turns again.
+void Triangulator::turnCounterClockwise(Node* pStart) {
+    if (pStart->next == pStart || pStart->next == pStart->prev) return;
+    double fArea = 0.0;
+    Node* p = pStart;
+    do {
+        fArea += (p->x - p->next->x) * (p->y + p->next->y);
+        p = p->next;
+    } while (p != pStart);
+    if (fArea >= 0.0) return;
+    do {
+        std::swap(p->prev, p->next);
+        p = p->prev;  // the old next
+    } while (p != pStart);
+    do {
+        refresh(p);
+        p = p->next;
+    } while (p != pStart);
+}
+
+// Last resort for what no clipping could take: a fan from one point, each triangle
+// turned counter-clockwise and flat ones left out.
+void Triangulator::fan(Node* pStart) {
+    for (Node* p = pStart->next; p->next != pStart; p = p->next) {
+        const double f = orient(pStart, p, p->next);
+        if (f > 0.0)
+            emit(pStart, p, p->next);
+        else if (f < 0.0)
+            emit(pStart, p->next, p);
+    }
+    Node* p = pStart->next;
+    while (p != pStart) {
+        Node* pNext = p->next;
+        unlink(p);
+        p = pNext;
+    }
+    pStart->next = pStart->prev = pStart;
+    refresh(pStart);
+}
+
+}  // namespace
+
+}  // namespace ringclip
+
+std::vector<std::uint32_t> triangulateRing(const std::vector<std::array<double, 2>>& aRing) {
+    std::vector<std::uint32_t> aTriangles;
+    ringclip::Triangulator(aTriangles).run(aRing);
+    return aTriangles;
+}
