@@ -100,15 +100,18 @@ bool ReflexIndex::anyBlocker(const Node* a, const Node* b, const Node* c) const 
     if (m_aCells.empty() || m_aCells[0].iCount == 0) return false;
     const Query q{a, b, c, std::min({a->x, b->x, c->x}), std::max({a->x, b->x, c->x}), std::min({a->y, b->y, c->y}),
                   std::max({a->y, b->y, c->y})};
-    // Start from the smallest cell round b's leaf that holds the whole triangle: a
-    // small ear costs a few cells however large the ring.
-    std::int32_t iStart = b->iLeaf >= 0 ? b->iLeaf : 0;
-    while (iStart > 0) {
+    // Start from the smallest cell that holds the whole triangle: a small ear costs a
+    // few cells however large the ring.
+    std::int32_t iStart = 0;
+    for (;;) {
         const Cell& e = m_aCells[static_cast<std::size_t>(iStart)];
-        if (e.x0 <= q.x0 && q.x1 <= e.x1 && e.y0 <= q.y0 && q.y1 <= e.y1) break;
-        iStart = e.iParent;
+        if (e.iFirstChild < 0) break;
+        const double xm = 0.5 * (e.x0 + e.x1), ym = 0.5 * (e.y0 + e.y1);
+        const int iX = q.x1 < xm ? 0 : q.x0 >= xm ? 1 : -1, iY = q.y1 < ym ? 0 : q.y0 >= ym ? 2 : -1;
+        if (iX < 0 || iY < 0) break;
+        iStart = e.iFirstChild + iX + iY;
     }
-    return visit(q, std::max(iStart, 0));
+    return visit(q, iStart);
 }
 
 bool ReflexIndex::visit(const Query& q, std::int32_t iCell) const {
