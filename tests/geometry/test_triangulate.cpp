@@ -474,7 +474,8 @@ TEST(Triangulate, FigureEightsAreCoveredOnceOverBothLobes) {
         const Wide fLobes = std::fabs(wideRingArea(aRight)) + std::fabs(wideRingArea(aLeft));
         const Wide fCovered = expectSameEachWay(r);
         EXPECT_LE(fCovered, fLobes * (1 + 1e-9L)) << n << " points";
-        EXPECT_GE(fCovered, fLobes * 0.98L) << n << " points";
+        const double fStep = std::sin(2 * kPi / n);
+        EXPECT_GE(fCovered, fLobes - 2 * fStep * fStep) << n << " points";
     }
 }
 
