@@ -18,17 +18,23 @@
 //   move, so no test overflows or underflows.
 // - Degenerate rings (fewer than three points, all points on one line, zero area,
 //   a point that is not finite) give no triangles.
+// - A ring and the same ring reversed give the same triangles: the points are taken
+//   in one order whichever way the ring was drawn.
+// - Every triangle is counter-clockwise in exact arithmetic: a turn whose sign rounding
+//   could have decided counts as straight.
 // - A ring that crosses itself a few times, as a hand-drawn curve does where its
-//   stroke closes or in a figure eight, is taken apart at its crossings into loops
-//   that do not cross; each loop is covered whichever way it runs (the small corner
-//   at each crossing point is left out, as the point is not a ring point). A ring
-//   that crosses itself all over (a scribble, a star polygon) still gives triangles
-//   over its loops, some of them overlapping, and never hangs.
-// - Work: a point is tested as an ear again only when a neighbour changes, against
-//   a quadtree of the ring's reflex corners, and each repair round for a crossing ring
-//   takes a quarter of what is left or ends the repairs. Smooth rings, combs, spirals
-//   and rings with a few crossings take about n log n steps; rings whose ears are
-//   long needles among many reflex corners (points at random radii) about n^1.5.
+//   stroke closes or in a figure eight, is taken apart at its crossings (also where a
+//   point lies on another side and the ring passes through it) into loops that do not
+//   cross; each loop is covered once whichever way it runs (the small corner at each
+//   crossing is left out where the crossing point is not a ring point). A ring that
+//   crosses itself all over (a scribble, a star polygon) still gives triangles over its
+//   loops, some of them overlapping, and never hangs.
+// - Work: a point is tested as an ear again only when a neighbour changes, against a
+//   quadtree of the ring's reflex corners, and each repair round for a crossing ring
+//   takes a quarter of what is left or hands over to the next, stronger repair. Smooth
+//   rings, combs, spirals and rings with a few crossings take about n log n steps; rings
+//   whose ears are long needles among many reflex corners (points at random radii)
+//   about n^1.5.
 // Throws std::bad_alloc only when the process is out of memory.
 #pragma once
 
