@@ -403,17 +403,6 @@ Ring centredEight(int n) {
     return r;
 }
 
-Ring randomInBox(int n) {
-    std::mt19937 cRandom(static_cast<unsigned>(n));
-    std::uniform_real_distribution<double> u(0.0, 1.0);
-    Ring r;
-    for (int i = 0; i < n; ++i) {
-        const double x = u(cRandom);
-        r.push_back({{x, u(cRandom)}});
-    }
-    return r;
-}
-
 Ring randomWalk(int n) {
     std::mt19937 cRandom(static_cast<unsigned>(n) + 99u);
     std::normal_distribution<double> d(0.0, 1.0);
@@ -451,7 +440,7 @@ Wide expectSameEachWay(const Ring& r) {
 TEST(Triangulate, SmallSelfCrossingRingsOfEverySizeKeepTheContractEachWay) {
     const std::vector<std::pair<std::string, Ring (*)(int)>> aKinds = {
         {"figure-eight", centredEight},   {"figure-eight off its points", rings::figureEight},
-        {"star polygon", rings::starPolygon}, {"random points in a box", randomInBox},
+        {"star polygon", rings::starPolygon}, {"random points in a box", [](int n) { return rings::scribble(n, static_cast<unsigned>(n)); }},
         {"random walk", randomWalk},
     };
     for (const auto& [sName, make] : aKinds) {
