@@ -43,13 +43,14 @@ public:
         m_iFirstLeaf = iLeaves;
         constexpr double kInf = std::numeric_limits<double>::infinity();
         m_aBoxes.assign(2 * iLeaves, SideBox{kInf, kInf, -kInf, -kInf});  // empty: meets nothing
+        m_aSideBoxes.resize(m_aSides.size());
         for (std::size_t k = 0; k < m_aSides.size(); ++k) {
             const Node* p = m_aSides[k];
+            const SideBox s{std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
+                            std::max(p->y, p->next->y)};
+            m_aSideBoxes[k] = s;
             SideBox& b = m_aBoxes[iLeaves + k / kSidesPerLeaf];
-            b.x0 = std::min({b.x0, p->x, p->next->x});
-            b.y0 = std::min({b.y0, p->y, p->next->y});
-            b.x1 = std::max({b.x1, p->x, p->next->x});
-            b.y1 = std::max({b.y1, p->y, p->next->y});
+            b = {std::min(b.x0, s.x0), std::min(b.y0, s.y0), std::max(b.x1, s.x1), std::max(b.y1, s.y1)};
         }
         for (std::size_t k = iLeaves; k-- > 1;) {
             const SideBox &l = m_aBoxes[2 * k], &r = m_aBoxes[2 * k + 1];
@@ -89,6 +90,7 @@ private:
             Node* p = m_aSides[a];
             for (std::size_t b = i == j ? a + 1 : jBegin; b < jEnd; ++b) {
                 if (m_iTestsLeft-- == 0) return false;
+                if (!meet(m_aSideBoxes[a], m_aSideBoxes[b])) continue;
                 Node* q = m_aSides[b];
                 if (q == p->next || p == q->next || !crosses(p, q)) continue;
                 if (m_iCrossingsLeft-- == 0) return false;
@@ -99,7 +101,8 @@ private:
     }
 
     std::vector<Node*> m_aSides;
-    std::vector<SideBox> m_aBoxes;  // a complete binary tree, root at 1
+    std::vector<SideBox> m_aSideBoxes;  // each side's, in the order of m_aSides
+    std::vector<SideBox> m_aBoxes;      // a complete binary tree, root at 1
     std::size_t m_iFirstLeaf = 1;
     std::size_t m_iTestsLeft = 0, m_iCrossingsLeft = 0;
     std::vector<Crossing> m_aFound;

@@ -13,10 +13,12 @@ struct Node {
     double x = 0.0, y = 0.0;
     Node* prev = nullptr;
     Node* next = nullptr;
+    Node* prevZ = nullptr;  // neighbours on the z-order curve (zorderlist.h)
+    Node* nextZ = nullptr;
+    std::uint32_t z = 0;       // its code on that curve
     std::int32_t iLeaf = -1;   // its cell in the reflex index; -1: not indexed
     std::uint32_t iSlot = 0;   // its place in that index's point list
     std::uint32_t iLoop = 0;   // the loop it belongs to once crossings are undone
-    std::uint32_t iStamp = 0;  // changes whenever the node's neighbours change
     std::uint32_t iWalk = 0;   // last ring walk that passed the node
     bool bRemoved = false;
 };
@@ -37,6 +39,9 @@ inline double orient(const Node* p, const Node* q, const Node* r) {
 }
 
 inline bool equals(const Node* a, const Node* b) { return a->x == b->x && a->y == b->y; }
+
+// A corner that can block an ear: reflex or straight, in a ring of three or more.
+inline bool blocksEars(const Node* p) { return p->prev != p->next && cross(p->prev, p, p->next) <= 0.0; }
 
 inline int sign(double v) { return (v > 0.0) - (v < 0.0); }
 

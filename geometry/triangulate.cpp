@@ -6,6 +6,7 @@
 
 #include "geometry/crossingfinder.h"
 #include "geometry/reflexindex.h"
+#include "geometry/zorderlist.h"
 #include "geometry/ringnode.h"
 
 namespace ringclip {
@@ -15,12 +16,12 @@ namespace {
 using Ring = std::vector<std::array<double, 2>>;
 
 // Ear clipping of one ring, in stages that a ring needs in turn: most rings are done
-// after the third.
+// after the fourth.
 class Triangulator {
 public:
     explicit Triangulator(std::vector<std::uint32_t>& aOut) : m_aOut(aOut) {}
 
-    // The driver: link, take apart, clip; then escalate until nothing is left.
+    // The driver: link, take apart, index, clip; then cure until nothing is left.
     void run(const Ring& aRing);
 
 private:
@@ -36,9 +37,12 @@ private:
     bool linkRing(const Ring& aRing);
     // 2. Where the ring crosses itself, reconnect it into loops that do not cross.
     void separateLoops();
-    // 3. Clip the queued ears that no corner blocks (forced: every left turn).
-    void clipQueued(bool bForced);
-    // 4. One round of the cure on every open ring; false when nothing was open.
+    // 3. Large rings: the points along a z-order curve, to find ear blockers near by.
+    void indexPoints();
+    // 4. Walk each open ring clipping ears that no corner blocks (forced: every left
+    //    turn), until a whole turn of the ring finds none.
+    void clipEars(bool bForced);
+    // 5. One round of the cure on every open ring, then clip; false when nothing was open.
     bool cureRound(Cure eCure);
 
     // v * 2^iShift, exactly, with the power that brings the box side from fMin to fMax
@@ -57,11 +61,12 @@ private:
     void moveToOrigin(double Node::*pCoordinate, double fOrigin);
     // Stage 2's part: reconnects at the crossings found; whether any was.
     bool reconnect(const std::vector<Crossing>& aCrossings);
+    // Stage 4's parts.
+    void clipRing(Node* pEar, bool bForced);
+    bool anyBlocker(const Node* a, const Node* b, const Node* c);
 
     // Ring upkeep.
     std::size_t collectRings(std::vector<Node*>& aRings);
-    void requeue();
-    void push(Node* p) { m_aQueue.push_back({static_cast<std::uint32_t>(p - m_aNodes.data()), p->iStamp}); }
     void emit(const Node* a, const Node* b, const Node* c);
     void unlink(Node* p);
     void refresh(Node* p);
@@ -72,13 +77,12 @@ private:
 
     std::vector<std::uint32_t>& m_aOut;
     std::vector<Node> m_aNodes;  // never grows after the start, so addresses hold
-    // A point to test, and its stamp then: the test is void once the point changed.
-    struct Queued {
-        std::uint32_t iNode, iStamp;
-    };
-    std::vector<Queued> m_aQueue;
-    ReflexIndex m_cIndex;
+    int m_iAspect = 0;           // the power of two by which y was scaled more than x
     bool m_bOneLoop = true;
+    bool m_bZOrder = false;      // blockers are looked up along the z-order list
+    bool m_bTree = false;        // ... or in the quadtree, once the list walks too far
+    ZOrderList m_cList;
+    ReflexIndex m_cTree;
     std::uint32_t m_iWalk = 0;
 };
 
@@ -91,10 +95,8 @@ bool shrankByAQuarter(std::size_t iNow, std::size_t iThen) {
 void Triangulator::run(const Ring& aRing) {
     if (!linkRing(aRing)) return;
     separateLoops();
-    m_cIndex.build(m_aNodes, m_bOneLoop);
-    for (Node& q : m_aNodes)
-        if (!q.bRemoved) push(&q);
-    clipQueued(false);
+    indexPoints();
+    clipEars(false);
     // Out of ears: each cure is repeated while it takes a quarter of what is left, then
     // the next, stronger one takes over.
     std::vector<Node*> aRings;
@@ -156,6 +158,7 @@ void Triangulator::orderAndScale(const Ring& aRing) {
     }
     const Scale cX(fMinX, fMaxX), cY(fMinY, fMaxY);
     if (cX.bFlat || cY.bFlat) return;
+    m_iAspect = cY.iShift - cX.iShift;
     const std::size_t n = aRing.size();
     m_aNodes.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -275,34 +278,60 @@ bool Triangulator::reconnect(const std::vector<Crossing>& aCrossings) {
     return bChanged;
 }
 
-// Tests queued points in turn and clips those that are ears, queueing their two
-// neighbours behind the rest: a ring is clipped in rounds, every other point per round
-// on a smooth stretch, so triangles stay small, and no point is tested again unless a
-// neighbour changed. Forced, any left turn is clipped.
-void Triangulator::clipQueued(bool bForced) {
-    // Tests done are dropped once they are this many and half the queue, so the queue
-    // stays about as long as the ring without being moved often.
-    constexpr std::size_t kCompactAt = 4096;
-    std::size_t k = 0;
-    for (; k < m_aQueue.size(); ++k) {
-        if (k >= kCompactAt && 2 * k >= m_aQueue.size()) {
-            m_aQueue.erase(m_aQueue.begin(), m_aQueue.begin() + static_cast<std::ptrdiff_t>(k));
-            k = 0;
+// Small rings test every corner of the ring: fewer steps than building the list saves.
+constexpr std::size_t kPointsWithoutList = 64;
+
+void Triangulator::indexPoints() {
+    m_bZOrder = m_aNodes.size() > kPointsWithoutList;
+    if (m_bZOrder) m_cList.build(m_aNodes, m_iAspect);
+}
+
+void Triangulator::clipEars(bool bForced) {
+    std::vector<Node*> aRings;
+    collectRings(aRings);
+    for (Node* p : aRings) clipRing(p, bForced);
+}
+
+// After a clip the walk goes on at the next point, whose corner just changed: a run of
+// points on a line is then cut as a fan at its end instead of walked round again.
+void Triangulator::clipRing(Node* pEar, bool bForced) {
+    Node* pStop = pEar;
+    while (pEar->prev != pEar->next) {
+        Node* a = pEar->prev;
+        Node* c = pEar->next;
+        if (orient(a, pEar, c) > 0.0 && (bForced || !anyBlocker(a, pEar, c))) {
+            emit(a, pEar, c);
+            unlink(pEar);
+            refresh(a);
+            refresh(c);
+            pEar = pStop = c;
+            continue;
         }
-        Node* p = &m_aNodes[m_aQueue[k].iNode];
-        if (p->bRemoved || p->iStamp != m_aQueue[k].iStamp) continue;
-        Node* a = p->prev;
-        Node* c = p->next;
-        if (a == c || orient(a, p, c) <= 0.0) continue;
-        if (!bForced && m_cIndex.anyBlocker(a, p, c)) continue;
-        emit(a, p, c);
-        unlink(p);
-        refresh(a);
-        refresh(c);
-        push(a);
-        push(c);
+        pEar = c;
+        if (pEar == pStop) return;
     }
-    m_aQueue.clear();
+}
+
+bool Triangulator::anyBlocker(const Node* a, const Node* b, const Node* c) {
+    if (m_bTree) return m_cTree.anyBlocker(a, b, c);
+    if (m_bZOrder) {
+        const bool bBlocked = m_cList.anyBlocker(a, b, c);
+        // Past this many steps a point, the ears are long needles among many reflex
+        // corners (points at random radii), where walking the list grows as n^2 and the
+        // quadtree's n^1.5 pays for building it.
+        constexpr std::size_t kStepsPerPoint = 24, kStepsAtLeast = 4096;
+        if (m_cList.steps() > kStepsPerPoint * m_aNodes.size() + kStepsAtLeast) {
+            m_bTree = true;
+            m_cTree.build(m_aNodes, m_bOneLoop);
+        }
+        return bBlocked;
+    }
+    const double x0 = std::min({a->x, b->x, c->x}), x1 = std::max({a->x, b->x, c->x});
+    const double y0 = std::min({a->y, b->y, c->y}), y1 = std::max({a->y, b->y, c->y});
+    for (const Node* p = c->next; p != a; p = p->next)
+        if (p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1 && inTriangle(a, b, c, p->x, p->y) && blocksEars(p))
+            return true;
+    return false;
 }
 
 bool Triangulator::cureRound(Cure eCure) {
@@ -318,10 +347,10 @@ bool Triangulator::cureRound(Cure eCure) {
         }
     }
     if (eCure == Cure::kFan) return false;
-    // Cures change corners every way: the index is built anew over what is left.
-    m_cIndex.build(m_aNodes, m_bOneLoop);
-    requeue();
-    clipQueued(eCure == Cure::kForce);
+    // Cures change corners every way: the quadtree, which only loses corners, is built
+    // anew over what is left.
+    if (m_bTree) m_cTree.build(m_aNodes, m_bOneLoop);
+    clipEars(eCure == Cure::kForce);
     return true;
 }
 
@@ -335,17 +364,18 @@ void Triangulator::unlink(Node* p) {
     p->next->prev = p->prev;
     p->prev->next = p->next;
     p->bRemoved = true;
-    m_cIndex.erase(p);
+    if (m_bZOrder) ZOrderList::unlink(p);
+    if (m_bTree) m_cTree.erase(p);
 }
 
-// The node's neighbours changed: its place in the reflex index follows its corner,
-// and a queued test of it is out of date. A node of a finished ring blocks nothing.
+// The node's neighbours changed: its place in the quadtree follows its corner. A node
+// of a finished ring blocks nothing.
 void Triangulator::refresh(Node* p) {
-    ++p->iStamp;
-    if (p->prev != p->next && cross(p->prev, p, p->next) <= 0.0)
-        m_cIndex.insert(p);
+    if (!m_bTree) return;
+    if (blocksEars(p))
+        m_cTree.insert(p);
     else
-        m_cIndex.erase(p);
+        m_cTree.erase(p);
 }
 
 // One node of every ring of three or more points still open; returns their points.
@@ -368,19 +398,6 @@ std::size_t Triangulator::collectRings(std::vector<Node*>& aRings) {
         }
     }
     return iPoints;
-}
-
-// Queues every point of every open ring.
-void Triangulator::requeue() {
-    std::vector<Node*> aRings;
-    collectRings(aRings);
-    for (Node* q : aRings) {
-        Node* p = q;
-        do {
-            push(p);
-            p = p->next;
-        } while (p != q);
-    }
 }
 
 // Drops repeated points and points on a line with their neighbours; returns a node
