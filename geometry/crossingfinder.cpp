@@ -110,6 +110,38 @@ private:
 
 }  // namespace
 
-std::optional<std::vector<Crossing>> findCrossings(std::vector<Node>& aNodes) { return Search(aNodes).run(); }
+// Up to this many sides every pair is tested: fewer tests than the tree's upkeep costs.
+constexpr std::size_t kPairwiseSides = 32;
+
+// Every pair of the few sides of a small ring, with no storage beyond the stack.
+std::optional<std::vector<Crossing>> findCrossingsPairwise(Node* const* aSides, std::size_t n) {
+    SideBox aBoxes[kPairwiseSides];
+    for (std::size_t k = 0; k < n; ++k) {
+        const Node* p = aSides[k];
+        aBoxes[k] = {std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
+                     std::max(p->y, p->next->y)};
+    }
+    std::vector<Crossing> aFound;
+    for (std::size_t a = 0; a < n; ++a) {
+        Node* p = aSides[a];
+        for (std::size_t b = a + 1; b < n; ++b) {
+            if (!meet(aBoxes[a], aBoxes[b])) continue;
+            Node* q = aSides[b];
+            if (q != p->next && p != q->next && crosses(p, q)) aFound.push_back({p, q});
+        }
+    }
+    return aFound;
+}
+
+std::optional<std::vector<Crossing>> findCrossings(std::vector<Node>& aNodes) {
+    Node* aSides[kPairwiseSides];
+    std::size_t n = 0;
+    for (Node& q : aNodes) {
+        if (q.bRemoved || q.next == &q) continue;
+        if (n == kPairwiseSides) return Search(aNodes).run();
+        aSides[n++] = &q;
+    }
+    return findCrossingsPairwise(aSides, n);
+}
 
 }  // namespace ringclip

@@ -40,8 +40,8 @@ private:
     // 3. Large rings: the points along a z-order curve, to find ear blockers near by.
     void indexPoints();
     // 4. Walk each open ring clipping ears that no corner blocks (forced: every left
-    //    turn), until a whole turn of the ring finds none.
-    void clipEars(bool bForced);
+    //    turn), until a whole turn of the ring finds none; whether all were finished.
+    bool clipEars(bool bForced);
     // 5. One round of the cure on every open ring, then clip; false when nothing was open.
     bool cureRound(Cure eCure);
 
@@ -62,7 +62,7 @@ private:
     // Stage 2's part: reconnects at the crossings found; whether any was.
     bool reconnect(const std::vector<Crossing>& aCrossings);
     // Stage 4's parts.
-    void clipRing(Node* pEar, bool bForced);
+    bool clipRing(Node* pEar, bool bForced);
     bool anyBlocker(const Node* a, const Node* b, const Node* c);
 
     // Ring upkeep.
@@ -77,6 +77,7 @@ private:
 
     std::vector<std::uint32_t>& m_aOut;
     std::vector<Node> m_aNodes;  // never grows after the start, so addresses hold
+    Node* m_pFirst = nullptr;    // a point of the ring while it is still one loop
     int m_iAspect = 0;           // the power of two by which y was scaled more than x
     bool m_bOneLoop = true;
     bool m_bZOrder = false;      // blockers are looked up along the z-order list
@@ -96,7 +97,7 @@ void Triangulator::run(const Ring& aRing) {
     if (!linkRing(aRing)) return;
     separateLoops();
     indexPoints();
-    clipEars(false);
+    if (clipEars(false)) return;
     // Out of ears: each cure is repeated while it takes a quarter of what is left, then
     // the next, stronger one takes over.
     std::vector<Node*> aRings;
@@ -138,6 +139,7 @@ bool Triangulator::linkRing(const Ring& aRing) {
     }
     pLast->next = pFirst;
     pFirst->prev = pLast;
+    m_pFirst = pFirst;
     m_aOut.reserve(3 * (n - 2));
     return true;
 }
@@ -240,6 +242,7 @@ void Triangulator::separateLoops() {
         const std::optional<std::vector<Crossing>> aCrossings = findCrossings(m_aNodes);
         if (!aCrossings || aCrossings->empty() || !reconnect(*aCrossings)) break;
         bChanged = true;
+        m_pFirst = nullptr;  // the ring may be loops now
     }
     if (!bChanged) return;
     std::vector<Node*> aRings;
@@ -286,17 +289,21 @@ void Triangulator::indexPoints() {
     if (m_bZOrder) m_cList.build(m_aNodes, m_iAspect);
 }
 
-void Triangulator::clipEars(bool bForced) {
+bool Triangulator::clipEars(bool bForced) {
+    if (m_pFirst) return clipRing(m_pFirst, bForced);
     std::vector<Node*> aRings;
     collectRings(aRings);
-    for (Node* p : aRings) clipRing(p, bForced);
+    bool bFinished = true;
+    for (Node* p : aRings) bFinished = clipRing(p, bForced) && bFinished;
+    return bFinished;
 }
 
 // After a clip the walk goes on at the next point, whose corner just changed: a run of
 // points on a line is then cut as a fan at its end instead of walked round again.
-void Triangulator::clipRing(Node* pEar, bool bForced) {
+bool Triangulator::clipRing(Node* pEar, bool bForced) {
     Node* pStop = pEar;
-    while (pEar->prev != pEar->next) {
+    for (;;) {
+        if (pEar->prev == pEar->next) return true;
         Node* a = pEar->prev;
         Node* c = pEar->next;
         if (orient(a, pEar, c) > 0.0 && (bForced || !anyBlocker(a, pEar, c))) {
@@ -308,7 +315,7 @@ void Triangulator::clipRing(Node* pEar, bool bForced) {
             continue;
         }
         pEar = c;
-        if (pEar == pStop) return;
+        if (pEar == pStop) return false;
     }
 }
 
@@ -347,6 +354,7 @@ bool Triangulator::cureRound(Cure eCure) {
         }
     }
     if (eCure == Cure::kFan) return false;
+    m_pFirst = nullptr;  // cures may have dropped it
     // Cures change corners every way: the quadtree, which only loses corners, is built
     // anew over what is left.
     if (m_bTree) m_cTree.build(m_aNodes, m_bOneLoop);
