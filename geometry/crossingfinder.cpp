@@ -14,7 +14,10 @@ struct SideBox {
 // Sides per leaf of the box tree: its neighbours in the ring share a leaf's box.
 constexpr std::size_t kSidesPerLeaf = 4;
 
-bool meet(const SideBox& a, const SideBox& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+// Without branches: most pairs do not meet, and which ones do is hard to foretell.
+bool meet(const SideBox& a, const SideBox& b) {
+    return (a.x0 <= b.x1) & (b.x0 <= a.x1) & (a.y0 <= b.y1) & (b.y0 <= a.y1);
+}
 
 // Side pp' crosses side qq' (neither next to the other). Touching counts where p'
 // lies on the inside of qq' and p'' on the other side of it than p, so that a ring
@@ -84,19 +87,25 @@ private:
 
     bool testLeaves(std::size_t i, std::size_t j) {
         const std::size_t iBegin = (i - m_iFirstLeaf) * kSidesPerLeaf, jBegin = (j - m_iFirstLeaf) * kSidesPerLeaf;
-        const std::size_t iEnd = std::min(iBegin + kSidesPerLeaf, m_aSides.size());
-        const std::size_t jEnd = std::min(jBegin + kSidesPerLeaf, m_aSides.size());
+        // Leaves past the last side are empty.
+        const std::size_t iEnd = std::max(iBegin, std::min(iBegin + kSidesPerLeaf, m_aSides.size()));
+        const std::size_t jEnd = std::max(jBegin, std::min(jBegin + kSidesPerLeaf, m_aSides.size()));
+        const std::size_t iTests =
+            i == j ? (iEnd - iBegin) * (iEnd - iBegin - 1) / 2 : (iEnd - iBegin) * (jEnd - jBegin);
+        if (m_iTestsLeft < iTests) return false;
+        m_iTestsLeft -= iTests;
         for (std::size_t a = iBegin; a < iEnd; ++a) {
-            Node* p = m_aSides[a];
-            for (std::size_t b = i == j ? a + 1 : jBegin; b < jEnd; ++b) {
-                if (m_iTestsLeft-- == 0) return false;
-                if (!meet(m_aSideBoxes[a], m_aSideBoxes[b])) continue;
-                Node* q = m_aSides[b];
-                if (q == p->next || p == q->next || !crosses(p, q)) continue;
-                if (m_iCrossingsLeft-- == 0) return false;
-                m_aFound.push_back({p, q});
-            }
+            for (std::size_t b = i == j ? a + 1 : jBegin; b < jEnd; ++b)
+                if (meet(m_aSideBoxes[a], m_aSideBoxes[b]) && !test(m_aSides[a], m_aSides[b])) return false;
         }
+        return true;
+    }
+
+    // False once the ring crosses itself too often to be worth taking apart.
+    bool test(Node* p, Node* q) {
+        if (q == p->next || p == q->next || !crosses(p, q)) return true;
+        if (m_iCrossingsLeft-- == 0) return false;
+        m_aFound.push_back({p, q});
         return true;
     }
 

@@ -57,8 +57,8 @@ private:
 
     // Stage 1's parts.
     void orderAndScale(const Ring& aRing);
-    bool isCounterClockwise() const;
-    void moveToOrigin(double Node::*pCoordinate, double fOrigin);
+    template <typename Point>
+    static bool isCounterClockwise(std::size_t n, const Point& point);
     // Stage 2's part: reconnects at the crossings found; whether any was.
     bool reconnect(const std::vector<Crossing>& aCrossings);
     // Stage 4's parts.
@@ -147,9 +147,7 @@ bool Triangulator::linkRing(const Ring& aRing) {
 // Nodes in one order whichever way the ring runs, so that a ring and its reverse give
 // the same triangles. Each axis is scaled by its own power of two, which is exact and
 // keeps the sign of every cross product, so that the box's sides are below one: no
-// cross product of differences can overflow or underflow on finite input, and a long
-// flat ring still spreads over the whole index. The box's corner is then taken off
-// where that is exact too, so the tests see the points as given.
+// cross product of differences can overflow or underflow on finite input.
 void Triangulator::orderAndScale(const Ring& aRing) {
     double fMinX = aRing[0][0], fMaxX = fMinX, fMinY = aRing[0][1], fMaxY = fMinY;
     for (const auto& p : aRing) {
@@ -162,16 +160,16 @@ void Triangulator::orderAndScale(const Ring& aRing) {
     if (cX.bFlat || cY.bFlat) return;
     m_iAspect = cY.iShift - cX.iShift;
     const std::size_t n = aRing.size();
-    m_aNodes.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        Node& q = m_aNodes[k];
+    auto point = [&](std::size_t k) {
+        Node q;
         q.i = static_cast<std::uint32_t>(k);
         q.x = cX(aRing[k][0]);
         q.y = cY(aRing[k][1]);
-    }
-    moveToOrigin(&Node::x, cX(fMinX));
-    moveToOrigin(&Node::y, cY(fMinY));
-    if (!isCounterClockwise()) std::reverse(m_aNodes.begin(), m_aNodes.end());
+        return q;
+    };
+    const bool bReverse = !isCounterClockwise(n, point);
+    m_aNodes.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) m_aNodes.push_back(point(bReverse ? n - 1 - k : k));
 }
 
 Triangulator::Scale::Scale(double fMin, double fMax) {
@@ -194,41 +192,35 @@ Triangulator::Scale::Scale(double fMin, double fMax) {
 
 // The ring's winding, the same (reversed) for the ring reversed: the sign of its area
 // where rounding cannot have decided it, else the turn at its lowest-leftmost point,
-// which is a corner of its hull.
-bool Triangulator::isCounterClockwise() const {
-    const std::size_t n = m_aNodes.size();
+// which is a corner of its hull. point(k): the k-th point, scaled.
+template <typename Point>
+bool Triangulator::isCounterClockwise(std::size_t n, const Point& point) {
     double fArea = 0.0, fSize = 0.0;
-    for (std::size_t k = 0, j = n - 1; k < n; j = k++) {
-        const double f = (m_aNodes[j].x - m_aNodes[k].x) * (m_aNodes[j].y + m_aNodes[k].y);
+    Node cPrev = point(n - 1);
+    std::size_t iLow = 0;
+    Node cLow = point(0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Node q = point(k);
+        const double f = (cPrev.x - q.x) * (cPrev.y + q.y);
         fArea += f;
         fSize += std::fabs(f);
+        if (q.x < cLow.x || (q.x == cLow.x && q.y < cLow.y)) {
+            iLow = k;
+            cLow = q;
+        }
+        cPrev = q;
     }
     // Every term and partial sum is rounded once at most, each by a part of the size.
     if (std::fabs(fArea) > 4.0 * (static_cast<double>(n) + 2.0) * std::numeric_limits<double>::epsilon() * fSize)
         return fArea > 0.0;
-    std::size_t iLow = 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if (m_aNodes[k].x < m_aNodes[iLow].x || (m_aNodes[k].x == m_aNodes[iLow].x && m_aNodes[k].y < m_aNodes[iLow].y))
-            iLow = k;
-    const Node* pLow = &m_aNodes[iLow];
     std::size_t a = iLow, c = iLow;
-    do a = (a + n - 1) % n;
-    while (a != iLow && equals(&m_aNodes[a], pLow));
-    do c = (c + 1) % n;
-    while (c != iLow && equals(&m_aNodes[c], pLow));
-    const double fTurn = orient(&m_aNodes[a], pLow, &m_aNodes[c]);
+    Node cA, cC;
+    do cA = point(a = (a + n - 1) % n);
+    while (a != iLow && equals(&cA, &cLow));
+    do cC = point(c = (c + 1) % n);
+    while (c != iLow && equals(&cC, &cLow));
+    const double fTurn = orient(&cA, &cLow, &cC);
     return fTurn != 0.0 ? fTurn > 0.0 : fArea >= 0.0;
-}
-
-// Subtracts fOrigin from every point's coordinate if that is exact for all.
-void Triangulator::moveToOrigin(double Node::*pCoordinate, double fOrigin) {
-    for (const Node& q : m_aNodes) {
-        const double a = q.*pCoordinate, s = a - fOrigin;
-        // The rounding error of a - fOrigin, by Knuth's two-sum.
-        const double bv = s - a, av = s - bv;
-        if ((a - av) + (-fOrigin - bv) != 0.0) return;
-    }
-    for (Node& q : m_aNodes) q.*pCoordinate -= fOrigin;
 }
 
 // A curve that crosses itself a few times becomes loops that do not, each turned
