@@ -160,16 +160,15 @@ void Triangulator::orderAndScale(const Ring& aRing) {
     if (cX.bFlat || cY.bFlat) return;
     m_iAspect = cY.iShift - cX.iShift;
     const std::size_t n = aRing.size();
-    auto point = [&](std::size_t k) {
-        Node q;
-        q.i = static_cast<std::uint32_t>(k);
-        q.x = cX(aRing[k][0]);
-        q.y = cY(aRing[k][1]);
-        return q;
-    };
+    auto point = [&](std::size_t k) { return std::array<double, 2>{cX(aRing[k][0]), cY(aRing[k][1])}; };
     const bool bReverse = !isCounterClockwise(n, point);
-    m_aNodes.reserve(n);
-    for (std::size_t k = 0; k < n; ++k) m_aNodes.push_back(point(bReverse ? n - 1 - k : k));
+    m_aNodes.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        Node& q = m_aNodes[k];
+        q.i = static_cast<std::uint32_t>(bReverse ? n - 1 - k : k);
+        q.x = cX(aRing[q.i][0]);
+        q.y = cY(aRing[q.i][1]);
+    }
 }
 
 Triangulator::Scale::Scale(double fMin, double fMax) {
@@ -196,28 +195,34 @@ Triangulator::Scale::Scale(double fMin, double fMax) {
 template <typename Point>
 bool Triangulator::isCounterClockwise(std::size_t n, const Point& point) {
     double fArea = 0.0, fSize = 0.0;
-    Node cPrev = point(n - 1);
+    std::array<double, 2> aPrev = point(n - 1), aLow = point(0);
     std::size_t iLow = 0;
-    Node cLow = point(0);
     for (std::size_t k = 0; k < n; ++k) {
-        const Node q = point(k);
-        const double f = (cPrev.x - q.x) * (cPrev.y + q.y);
+        const std::array<double, 2> q = point(k);
+        const double f = (aPrev[0] - q[0]) * (aPrev[1] + q[1]);
         fArea += f;
         fSize += std::fabs(f);
-        if (q.x < cLow.x || (q.x == cLow.x && q.y < cLow.y)) {
+        if (q[0] < aLow[0] || (q[0] == aLow[0] && q[1] < aLow[1])) {
             iLow = k;
-            cLow = q;
+            aLow = q;
         }
-        cPrev = q;
+        aPrev = q;
     }
     // Every term and partial sum is rounded once at most, each by a part of the size.
     if (std::fabs(fArea) > 4.0 * (static_cast<double>(n) + 2.0) * std::numeric_limits<double>::epsilon() * fSize)
         return fArea > 0.0;
+    auto node = [&](std::size_t k) {
+        Node q;
+        q.x = point(k)[0];
+        q.y = point(k)[1];
+        return q;
+    };
+    const Node cLow = node(iLow);
     std::size_t a = iLow, c = iLow;
     Node cA, cC;
-    do cA = point(a = (a + n - 1) % n);
+    do cA = node(a = (a + n - 1) % n);
     while (a != iLow && equals(&cA, &cLow));
-    do cC = point(c = (c + 1) % n);
+    do cC = node(c = (c + 1) % n);
     while (c != iLow && equals(&cC, &cLow));
     const double fTurn = orient(&cA, &cLow, &cC);
     return fTurn != 0.0 ? fTurn > 0.0 : fArea >= 0.0;
