@@ -39,6 +39,7 @@ bool crosses(const Node* p, const Node* q) {
 class Search {
 public:
     explicit Search(std::vector<Node>& aNodes) {
+        m_aSides.reserve(aNodes.size());
         for (Node& q : aNodes)
             if (!q.bRemoved && q.next != &q) m_aSides.push_back(&q);
         std::size_t iLeaves = 1;
@@ -59,9 +60,10 @@ public:
             const SideBox &l = m_aBoxes[2 * k], &r = m_aBoxes[2 * k + 1];
             m_aBoxes[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1), std::max(l.y1, r.y1)};
         }
-        // A smooth ring costs a few tests a side; a ring beyond eight a side is a
-        // scribble, whose crossings no few reconnections undo.
-        m_iTestsLeft = 8 * m_aSides.size() + 1024;
+        // A smooth ring's leaf meets its two neighbours in the ring and itself: about
+        // 1.5 leaves of tests a side; a ring beyond two leaves a side is a scribble,
+        // whose crossings no few reconnections undo.
+        m_iTestsLeft = 2 * kSidesPerLeaf * m_aSides.size() + 1024;
         // A drawn curve crosses itself a few times; beyond one crossing in sixteen
         // sides the loops would be too many and too small to be worth taking apart.
         m_iCrossingsLeft = m_aSides.size() / 16 + 16;

@@ -28,6 +28,19 @@ std::uint32_t cell(double v, double v0, double fScale) {
     return f <= 0.0 ? 0u : f >= kCells ? static_cast<std::uint32_t>(kCells) : static_cast<std::uint32_t>(f);
 }
 
+// Sorts keys by their upper 32 bits, a byte at a time from the lowest: a few passes
+// over the keys where a comparison sort would take log n.
+void sortByCode(std::vector<std::uint64_t>& aKeys) {
+    std::vector<std::uint64_t> aSpare(aKeys.size());
+    for (int iShift = 32; iShift < 64; iShift += 8) {
+        std::size_t aCount[257] = {};
+        for (const std::uint64_t k : aKeys) ++aCount[((k >> iShift) & 0xffu) + 1];
+        for (std::size_t b = 1; b < 257; ++b) aCount[b] += aCount[b - 1];
+        for (const std::uint64_t k : aKeys) aSpare[aCount[(k >> iShift) & 0xffu]++] = k;
+        aKeys.swap(aSpare);
+    }
+}
+
 }  // namespace
 
 std::uint32_t ZOrderList::code(double x, double y) const {
@@ -55,7 +68,7 @@ void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
     const double fSide = std::max(x1 - m_fX0, std::ldexp(y1 - m_fY0, -iAspect));
     m_fScaleX = fSide > 0.0 ? kCells / fSide : 0.0;
     m_fScaleY = std::ldexp(m_fScaleX, -iAspect);
-    // Sorted as code and place in one key: a plain sort of integers.
+    // Code and place in one key: the list follows the codes, ties the ring's order.
     std::vector<std::uint64_t> aKeys;
     aKeys.reserve(aNodes.size());
     for (std::size_t k = 0; k < aNodes.size(); ++k) {
@@ -65,7 +78,12 @@ void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
         q.z = code(q.x, q.y);
         aKeys.push_back((std::uint64_t{q.z} << 32) | k);
     }
-    std::sort(aKeys.begin(), aKeys.end());
+    // Below this many a comparison sort is the quicker: the passes cost their counts.
+    constexpr std::size_t kRadixSortAt = 512;
+    if (aKeys.size() >= kRadixSortAt)
+        sortByCode(aKeys);
+    else
+        std::sort(aKeys.begin(), aKeys.end());
     Node* pLast = nullptr;
     for (const std::uint64_t iKey : aKeys) {
         Node* p = &aNodes[iKey & 0xffffffffu];
