@@ -144,6 +144,19 @@ std::optional<std::vector<Crossing>> findCrossingsPairwise(Node* const* aSides, 
     return aFound;
 }
 
+bool windsOnceAround(const Node* pFirst, const Node& c) {
+    // Counter-clockwise sides that pass the ray to the right of c: the turns.
+    std::size_t iTurns = 0;
+    const Node* p = pFirst;
+    do {
+        const Node* q = p->next;
+        if (!(orient(&c, p, q) > 0.0)) return false;
+        iTurns += (p->y < c.y) & (q->y >= c.y);
+        p = q;
+    } while (p != pFirst);
+    return iTurns == 1;
+}
+
 std::optional<std::vector<Crossing>> findCrossings(std::vector<Node>& aNodes) {
     Node* aSides[kPairwiseSides];
     std::size_t n = 0;

@@ -21,4 +21,10 @@ using Crossing = std::pair<Node*, Node*>;
 // are left to the clipping's own cures.
 std::optional<std::vector<Crossing>> findCrossings(std::vector<Node>& aNodes);
 
+// A quick proof that the ring through pFirst does not cross itself: every side turns
+// the same way about the point c, once round in all. Each ray from c then meets the
+// ring once, so the ring bounds a star-shaped region, as a lasso drawn round an object
+// mostly does. False where that does not hold: the ring may still be simple.
+bool windsOnceAround(const Node* pFirst, const Node& c);
+
 }  // namespace ringclip

@@ -79,6 +79,7 @@ private:
     std::vector<Node> m_aNodes;  // never grows after the start, so addresses hold
     Node* m_pFirst = nullptr;    // a point of the ring while it is still one loop
     int m_iAspect = 0;           // the power of two by which y was scaled more than x
+    Node m_cCentre;              // the centre of the ring's box
     bool m_bOneLoop = true;
     bool m_bZOrder = false;      // blockers are looked up along the z-order list
     bool m_bTree = false;        // ... or in the quadtree, once the list walks too far
@@ -159,6 +160,8 @@ void Triangulator::orderAndScale(const Ring& aRing) {
     const Scale cX(fMinX, fMaxX), cY(fMinY, fMaxY);
     if (cX.bFlat || cY.bFlat) return;
     m_iAspect = cY.iShift - cX.iShift;
+    m_cCentre.x = 0.5 * cX(fMinX) + 0.5 * cX(fMaxX);
+    m_cCentre.y = 0.5 * cY(fMinY) + 0.5 * cY(fMaxY);
     const std::size_t n = aRing.size();
     auto point = [&](std::size_t k) { return std::array<double, 2>{cX(aRing[k][0]), cY(aRing[k][1])}; };
     const bool bReverse = !isCounterClockwise(n, point);
@@ -234,6 +237,7 @@ bool Triangulator::isCounterClockwise(std::size_t n, const Point& point) {
 // every crossing whose sides no other crossing of that round touched.
 void Triangulator::separateLoops() {
     constexpr int kRounds = 4;  // enough for the crossings a stroke makes, bounded for a scribble
+    if (windsOnceAround(m_pFirst, m_cCentre)) return;
     bool bChanged = false;
     for (int iRound = 0; iRound < kRounds; ++iRound) {
         const std::optional<std::vector<Crossing>> aCrossings = findCrossings(m_aNodes);
@@ -323,7 +327,7 @@ bool Triangulator::anyBlocker(const Node* a, const Node* b, const Node* c) {
         // Past this many steps a point, the ears are long needles among many reflex
         // corners (points at random radii), where walking the list grows as n^2 and the
         // quadtree's n^1.5 pays for building it.
-        constexpr std::size_t kStepsPerPoint = 24, kStepsAtLeast = 4096;
+        constexpr std::size_t kStepsPerPoint = 48, kStepsAtLeast = 4096;
         if (m_cList.steps() > kStepsPerPoint * m_aNodes.size() + kStepsAtLeast) {
             m_bTree = true;
             m_cTree.build(m_aNodes, m_bOneLoop);
