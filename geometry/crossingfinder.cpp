@@ -69,9 +69,13 @@ public:
         m_iCrossingsLeft = m_aSides.size() / 16 + 16;
     }
 
-    std::optional<std::vector<Crossing>> run() {
-        if (!selfJoin(1)) return std::nullopt;
-        return std::move(m_aFound);
+    Crossings run() {
+        Crossings c;
+        if (selfJoin(1))
+            c.aFound = std::move(m_aFound);
+        else
+            c.eEnd = m_iCrossingsLeft == 0 ? Crossings::End::kScribbled : Crossings::End::kBunched;
+        return c;
     }
 
 private:
@@ -106,7 +110,8 @@ private:
     // False once the ring crosses itself too often to be worth taking apart.
     bool test(Node* p, Node* q) {
         if (q == p->next || p == q->next || !crosses(p, q)) return true;
-        if (m_iCrossingsLeft-- == 0) return false;
+        if (m_iCrossingsLeft == 0) return false;
+        --m_iCrossingsLeft;
         m_aFound.push_back({p, q});
         return true;
     }
@@ -125,23 +130,23 @@ private:
 constexpr std::size_t kPairwiseSides = 32;
 
 // Every pair of the few sides of a small ring, with no storage beyond the stack.
-std::optional<std::vector<Crossing>> findCrossingsPairwise(Node* const* aSides, std::size_t n) {
+Crossings findCrossingsPairwise(Node* const* aSides, std::size_t n) {
     SideBox aBoxes[kPairwiseSides];
     for (std::size_t k = 0; k < n; ++k) {
         const Node* p = aSides[k];
         aBoxes[k] = {std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
                      std::max(p->y, p->next->y)};
     }
-    std::vector<Crossing> aFound;
+    Crossings c;
     for (std::size_t a = 0; a < n; ++a) {
         Node* p = aSides[a];
         for (std::size_t b = a + 1; b < n; ++b) {
             if (!meet(aBoxes[a], aBoxes[b])) continue;
             Node* q = aSides[b];
-            if (q != p->next && p != q->next && crosses(p, q)) aFound.push_back({p, q});
+            if (q != p->next && p != q->next && crosses(p, q)) c.aFound.push_back({p, q});
         }
     }
-    return aFound;
+    return c;
 }
 
 bool windsOnceAround(const Node* pFirst, const Node& c) {
@@ -157,7 +162,7 @@ bool windsOnceAround(const Node* pFirst, const Node& c) {
     return iTurns == 1;
 }
 
-std::optional<std::vector<Crossing>> findCrossings(std::vector<Node>& aNodes) {
+Crossings findCrossings(std::vector<Node>& aNodes) {
     Node* aSides[kPairwiseSides];
     std::size_t n = 0;
     for (Node& q : aNodes) {

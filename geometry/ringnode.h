@@ -21,6 +21,7 @@ struct Node {
     std::uint32_t iLoop = 0;   // the loop it belongs to once crossings are undone
     std::uint32_t iWalk = 0;   // last ring walk that passed the node
     bool bRemoved = false;
+    bool bReflex = false;  // counted as a corner that can block an ear
 };
 
 // Twice the signed area of (p, q, r): positive for a left (counter-clockwise) turn.

@@ -70,6 +70,7 @@ private:
     void emit(const Node* a, const Node* b, const Node* c);
     void unlink(Node* p);
     void refresh(Node* p);
+    void countReflex();
     Node* filter(Node* pStart);
     Node* cureLocalCrossings(Node* pStart);
     void turnCounterClockwise(Node* pStart);
@@ -81,6 +82,8 @@ private:
     int m_iAspect = 0;           // the power of two by which y was scaled more than x
     Node m_cCentre;              // the centre of the ring's box
     bool m_bOneLoop = true;
+    bool m_bTangled = false;     // crossings are left after taking the ring apart
+    std::size_t m_iReflex = 0;   // corners that can block an ear
     bool m_bZOrder = false;      // blockers are looked up along the z-order list
     bool m_bTree = false;        // ... or in the quadtree, once the list walks too far
     ZOrderList m_cList;
@@ -240,8 +243,9 @@ void Triangulator::separateLoops() {
     if (windsOnceAround(m_pFirst, m_cCentre)) return;
     bool bChanged = false;
     for (int iRound = 0; iRound < kRounds; ++iRound) {
-        const std::optional<std::vector<Crossing>> aCrossings = findCrossings(m_aNodes);
-        if (!aCrossings || aCrossings->empty() || !reconnect(*aCrossings)) break;
+        const Crossings cFound = findCrossings(m_aNodes);
+        m_bTangled = cFound.eEnd == Crossings::End::kScribbled || !cFound.aFound.empty();
+        if (cFound.aFound.empty() || !reconnect(cFound.aFound)) break;
         bChanged = true;
         m_pFirst = nullptr;  // the ring may be loops now
     }
@@ -286,8 +290,15 @@ bool Triangulator::reconnect(const std::vector<Crossing>& aCrossings) {
 constexpr std::size_t kPointsWithoutList = 64;
 
 void Triangulator::indexPoints() {
+    countReflex();
     m_bZOrder = m_aNodes.size() > kPointsWithoutList;
-    if (m_bZOrder) m_cList.build(m_aNodes, m_iAspect);
+    if (!m_bZOrder) return;
+    // A ring still crossing itself has long needle ears all over: the quadtree at once.
+    m_bTree = m_bTangled;
+    if (m_bTree)
+        m_cTree.build(m_aNodes, m_bOneLoop);
+    else
+        m_cList.build(m_aNodes, m_iAspect);
 }
 
 bool Triangulator::clipEars(bool bForced) {
@@ -321,6 +332,7 @@ bool Triangulator::clipRing(Node* pEar, bool bForced) {
 }
 
 bool Triangulator::anyBlocker(const Node* a, const Node* b, const Node* c) {
+    if (m_iReflex == 0) return false;
     if (m_bTree) return m_cTree.anyBlocker(a, b, c);
     if (m_bZOrder) {
         const bool bBlocked = m_cList.anyBlocker(a, b, c);
@@ -359,6 +371,7 @@ bool Triangulator::cureRound(Cure eCure) {
     // Cures change corners every way: the quadtree, which only loses corners, is built
     // anew over what is left.
     if (m_bTree) m_cTree.build(m_aNodes, m_bOneLoop);
+    countReflex();
     clipEars(eCure == Cure::kForce);
     return true;
 }
@@ -373,18 +386,38 @@ void Triangulator::unlink(Node* p) {
     p->next->prev = p->prev;
     p->prev->next = p->next;
     p->bRemoved = true;
+    if (p->bReflex) {
+        p->bReflex = false;
+        --m_iReflex;
+    }
     if (m_bZOrder) ZOrderList::unlink(p);
     if (m_bTree) m_cTree.erase(p);
 }
 
-// The node's neighbours changed: its place in the quadtree follows its corner. A node
-// of a finished ring blocks nothing.
+// The node's neighbours changed: its corner may have turned convex, and its place in the
+// quadtree follows it. A node of a finished ring blocks nothing.
 void Triangulator::refresh(Node* p) {
+    const bool bBlocks = blocksEars(p);
+    if (p->bReflex && !bBlocks) {
+        p->bReflex = false;
+        --m_iReflex;
+    }
     if (!m_bTree) return;
-    if (blocksEars(p))
+    if (bBlocks)
         m_cTree.insert(p);
     else
         m_cTree.erase(p);
+}
+
+// Marks and counts the corners that can block ears: once none is left, no ear needs a
+// test. While ears are clipped no corner turns reflex, so the count only goes down
+// until the ring is changed otherwise and counted anew.
+void Triangulator::countReflex() {
+    m_iReflex = 0;
+    for (Node& q : m_aNodes) {
+        q.bReflex = !q.bRemoved && blocksEars(&q);
+        m_iReflex += q.bReflex;
+    }
 }
 
 // One node of every ring of three or more points still open; returns their points.
