@@ -82,8 +82,9 @@ private:
     int m_iAspect = 0;           // the power of two by which y was scaled more than x
     Node m_cCentre;              // the centre of the ring's box
     bool m_bOneLoop = true;
-    bool m_bTangled = false;     // crossings are left after taking the ring apart
-    std::size_t m_iReflex = 0;   // corners that can block an ear
+    bool m_bTangled = false;     // crosses itself too often to be taken apart
+    static constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
+    std::size_t m_iReflex = kUncounted;  // corners that can block an ear
     bool m_bZOrder = false;      // blockers are looked up along the z-order list
     bool m_bTree = false;        // ... or in the quadtree, once the list walks too far
     ZOrderList m_cList;
@@ -244,7 +245,7 @@ void Triangulator::separateLoops() {
     bool bChanged = false;
     for (int iRound = 0; iRound < kRounds; ++iRound) {
         const Crossings cFound = findCrossings(m_aNodes);
-        m_bTangled = cFound.eEnd == Crossings::End::kScribbled || !cFound.aFound.empty();
+        m_bTangled = cFound.eEnd == Crossings::End::kScribbled;
         if (cFound.aFound.empty() || !reconnect(cFound.aFound)) break;
         bChanged = true;
         m_pFirst = nullptr;  // the ring may be loops now
@@ -290,10 +291,10 @@ bool Triangulator::reconnect(const std::vector<Crossing>& aCrossings) {
 constexpr std::size_t kPointsWithoutList = 64;
 
 void Triangulator::indexPoints() {
-    countReflex();
     m_bZOrder = m_aNodes.size() > kPointsWithoutList;
+    countReflex();
     if (!m_bZOrder) return;
-    // A ring still crossing itself has long needle ears all over: the quadtree at once.
+    // A scribbled ring has long needle ears all over: the quadtree at once.
     m_bTree = m_bTangled;
     if (m_bTree)
         m_cTree.build(m_aNodes, m_bOneLoop);
@@ -397,6 +398,7 @@ void Triangulator::unlink(Node* p) {
 // The node's neighbours changed: its corner may have turned convex, and its place in the
 // quadtree follows it. A node of a finished ring blocks nothing.
 void Triangulator::refresh(Node* p) {
+    if (!p->bReflex && !m_bTree) return;
     const bool bBlocks = blocksEars(p);
     if (p->bReflex && !bBlocks) {
         p->bReflex = false;
@@ -413,6 +415,10 @@ void Triangulator::refresh(Node* p) {
 // test. While ears are clipped no corner turns reflex, so the count only goes down
 // until the ring is changed otherwise and counted anew.
 void Triangulator::countReflex() {
+    if (!m_bZOrder) {
+        m_iReflex = kUncounted;  // testing a small ring's every corner costs less
+        return;
+    }
     m_iReflex = 0;
     for (Node& q : m_aNodes) {
         q.bReflex = !q.bRemoved && blocksEars(&q);
