@@ -37,7 +37,8 @@ private:
     bool linkRing(const Ring& aRing);
     // 2. Where the ring crosses itself, reconnect it into loops that do not cross.
     void separateLoops();
-    // 3. Large rings: the points along a z-order curve, to find ear blockers near by.
+    // 3. Large rings: the points along a z-order curve, to find ear blockers near by
+    //    (small rings test their every corner, scribbles use the quadtree).
     void indexPoints();
     // 4. Walk each open ring clipping ears that no corner blocks (forced: every left
     //    turn), until a whole turn of the ring finds none; whether all were finished.
@@ -83,13 +84,15 @@ private:
     Node m_cCentre;              // the centre of the ring's box
     bool m_bOneLoop = true;
     bool m_bTangled = false;     // crosses itself too often to be taken apart
+    std::uint32_t m_iWalk = 0;
+
+    // Where ear blockers are looked up.
     static constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
-    std::size_t m_iReflex = kUncounted;  // corners that can block an ear
-    bool m_bZOrder = false;      // blockers are looked up along the z-order list
-    bool m_bTree = false;        // ... or in the quadtree, once the list walks too far
+    std::size_t m_iReflex = kUncounted;  // corners that can block an ear (large rings)
+    bool m_bZOrder = false;              // along the z-order list
+    bool m_bTree = false;                // in the quadtree: a scribble, or the list walked too far
     ZOrderList m_cList;
     ReflexIndex m_cTree;
-    std::uint32_t m_iWalk = 0;
 };
 
 // At least a quarter of the points (and at least one) went since the last round: a cure
