@@ -57,7 +57,8 @@ private:
     };
 
     // Stage 1's parts.
-    void orderAndScale(const Ring& aRing);
+    // The last point linked; null where the ring is not finite or all on one line.
+    Node* orderAndScale(const Ring& aRing);
     template <typename Point>
     static bool isCounterClockwise(std::size_t n, const Point& point);
     // Stage 2's part: reconnects at the crossings found; whether any was.
@@ -123,24 +124,9 @@ void Triangulator::run(const Ring& aRing) {
 bool Triangulator::linkRing(const Ring& aRing) {
     const std::size_t n = aRing.size();
     if (n < 3 || n > std::numeric_limits<std::uint32_t>::max()) return false;
-    for (const auto& p : aRing)
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return false;
-    orderAndScale(aRing);
-    if (m_aNodes.empty()) return false;  // all on one line
-    Node *pFirst = nullptr, *pLast = nullptr;
-    for (Node& q : m_aNodes) {
-        if (pLast && equals(&q, pLast)) {  // a repeated point is one point
-            q.bRemoved = true;
-            continue;
-        }
-        if (pLast) {
-            pLast->next = &q;
-            q.prev = pLast;
-        } else {
-            pFirst = &q;
-        }
-        pLast = &q;
-    }
+    Node* pLast = orderAndScale(aRing);
+    if (!pLast) return false;  // not finite, or all on one line
+    Node* pFirst = &m_aNodes.front();
     while (pLast != pFirst && equals(pLast, pFirst)) {
         pLast->bRemoved = true;
         pLast = pLast->prev;
@@ -156,16 +142,19 @@ bool Triangulator::linkRing(const Ring& aRing) {
 // the same triangles. Each axis is scaled by its own power of two, which is exact and
 // keeps the sign of every cross product, so that the box's sides are below one: no
 // cross product of differences can overflow or underflow on finite input.
-void Triangulator::orderAndScale(const Ring& aRing) {
+Node* Triangulator::orderAndScale(const Ring& aRing) {
     double fMinX = aRing[0][0], fMaxX = fMinX, fMinY = aRing[0][1], fMaxY = fMinY;
+    bool bFinite = true;
     for (const auto& p : aRing) {
+        bFinite &= std::isfinite(p[0]) & std::isfinite(p[1]);
         fMinX = std::min(fMinX, p[0]);
         fMaxX = std::max(fMaxX, p[0]);
         fMinY = std::min(fMinY, p[1]);
         fMaxY = std::max(fMaxY, p[1]);
     }
+    if (!bFinite) return nullptr;
     const Scale cX(fMinX, fMaxX), cY(fMinY, fMaxY);
-    if (cX.bFlat || cY.bFlat) return;
+    if (cX.bFlat || cY.bFlat) return nullptr;
     m_iAspect = cY.iShift - cX.iShift;
     m_cCentre.x = 0.5 * cX(fMinX) + 0.5 * cX(fMaxX);
     m_cCentre.y = 0.5 * cY(fMinY) + 0.5 * cY(fMaxY);
@@ -173,12 +162,23 @@ void Triangulator::orderAndScale(const Ring& aRing) {
     auto point = [&](std::size_t k) { return std::array<double, 2>{cX(aRing[k][0]), cY(aRing[k][1])}; };
     const bool bReverse = !isCounterClockwise(n, point);
     m_aNodes.resize(n);
+    Node* pLast = nullptr;
     for (std::size_t k = 0; k < n; ++k) {
         Node& q = m_aNodes[k];
         q.i = static_cast<std::uint32_t>(bReverse ? n - 1 - k : k);
         q.x = cX(aRing[q.i][0]);
         q.y = cY(aRing[q.i][1]);
+        if (pLast && equals(&q, pLast)) {  // a repeated point is one point
+            q.bRemoved = true;
+            continue;
+        }
+        if (pLast) {
+            pLast->next = &q;
+            q.prev = pLast;
+        }
+        pLast = &q;
     }
+    return pLast;
 }
 
 Triangulator::Scale::Scale(double fMin, double fMax) {
