@@ -13,9 +13,9 @@
 //   triangles that lie inside the ring, do not overlap and cover it exactly.
 // - Collinear and repeated points are tolerated: they are left out of the triangles
 //   (fewer than N - 2 then), the rest of the ring is still covered.
-// - Any finite coordinates, from subnormal to near the largest double: the ring is
-//   first moved and scaled into the unit square, exactly up to one rounding of the
-//   move, so no test overflows or underflows.
+// - Any finite coordinates, from subnormal to near the largest double: each axis is
+//   first scaled by a power of two, exactly, so that the ring's box has sides below
+//   one and no test overflows or underflows.
 // - Degenerate rings (fewer than three points, all points on one line, zero area,
 //   a point that is not finite) give no triangles.
 // - A ring and the same ring reversed give the same triangles: the points are taken
