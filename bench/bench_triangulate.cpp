@@ -1,8 +1,9 @@
 // The view-curve triangulation on every kind of ring, and ZaroDuv on a long curve.
 //
-// BM_TriangulateKind/<kind>: rings of N = 25 000 and 4N points of one kind, timed back
-// to back in each round. Counters: `ms_N`, `ms_4N` (the best round of each, as the
-// machine may be shared) and `scaling`, their ratio (4 is linear, 16 quadratic).
+// BM_TriangulateKind/<kind>: rings of 10 000, N = 25 000, 4N = 100 000 points of one kind,
+// timed back to back in each round. Counters: `ms_10k` (a long stroke), `ms_N`, `ms_4N`
+// (the best round of each, as the machine may be shared) and `scaling`, the ratio of
+// the last two (4 is linear, 16 quadratic).
 // BM_TriangulateWorst100k: every kind at 100 000 points, the best of three runs each.
 // Counter `worst_ms_100k`: the slowest kind; `ms_<kind>` each kind.
 // BM_ZaroDuvLongCurve: "ZaroDuv with Curve" on a small ball with a figure-eight view
@@ -25,8 +26,8 @@
 #include <mudbox/mudbox.h>
 
 #include "bench/benchsupport.h"
-#include "tests/ziderarez/rings.h"
-#include "ziderarez/triangulate.h"
+#include "tests/geometry/rings.h"
+#include "geometry/triangulate.h"
 
 namespace {
 
@@ -39,15 +40,18 @@ double triangulateSeconds(const rings::Ring& aRing) {
 constexpr int kN = 25000;
 
 void BM_TriangulateKind(benchmark::State& state, const rings::Kind& cKind) {
-    const rings::Ring aSmall = cKind.make(kN), aLarge = cKind.make(4 * kN);
-    double fSmall = std::numeric_limits<double>::max(), fLarge = fSmall;
+    const rings::Ring aStroke = cKind.make(10000), aSmall = cKind.make(kN), aLarge = cKind.make(4 * kN);
+    double fStroke = std::numeric_limits<double>::max(), fSmall = fStroke, fLarge = fStroke;
     for (auto _ : state) {
+        const double s = triangulateSeconds(aStroke);
         const double a = triangulateSeconds(aSmall);
         const double b = triangulateSeconds(aLarge);
+        fStroke = std::min(fStroke, s);
         fSmall = std::min(fSmall, a);
         fLarge = std::min(fLarge, b);
-        state.SetIterationTime(a + b);
+        state.SetIterationTime(s + a + b);
     }
+    state.counters["ms_10k"] = 1000.0 * fStroke;
     state.counters["ms_N"] = 1000.0 * fSmall;
     state.counters["ms_4N"] = 1000.0 * fLarge;
     state.counters["scaling"] = fLarge / fSmall;

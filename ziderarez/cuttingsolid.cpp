@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "common/hostmesh.h"
+#include "geometry/triangulate.h"
 #include "ziderarez/cuttingview.h"
-#include "ziderarez/triangulate.h"
 
 std::vector<std::array<double, 2>> getViewRing(const QList<mudbox::Vector>& aPoints) {
     // The view plane is x, y; the ring is taken as drawn, without dropping points.

@@ -19,6 +19,8 @@
 #include "common/hostmesh.h"
 #include "common/messages.h"
 #include "common/vectorhelpers.h"
+#include "geometry/polygonclip.h"
+#include "geometry/triangulate.h"
 #include "ui_ziderarezform.h"
 #include "ziderarez/activeobject.h"
 #include "ziderarez/cuttingsolid.h"
@@ -26,10 +28,8 @@
 #include "ziderarez/levelsetcsg.h"
 #include "ziderarez/levelsetwork.h"
 #include "ziderarez/mirror.h"
-#include "ziderarez/polygonclip.h"
 #include "ziderarez/results.h"
 #include "ziderarez/temporarygeometries.h"
-#include "ziderarez/triangulate.h"
 #include "ziderarez/ziderarezwindow.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <mudbox/builders.h>
 
 #include "support/hosttest.h"
-#include "ziderarez/triangulate.h"
+#include "geometry/triangulate.h"
 #include "ziderarez/ziderarezwindow.h"
 
 using mudbox::Geometry;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "ziderarez/polygonclip.h"
-#include "ziderarez/triangulate.h"
+#include "geometry/polygonclip.h"
+#include "geometry/triangulate.h"
 
 namespace {
 

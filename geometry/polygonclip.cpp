@@ -1,4 +1,4 @@
-#include "ziderarez/polygonclip.h"
+#include "geometry/polygonclip.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rings.h"
-#include "ziderarez/triangulate.h"
+#include "geometry/triangulate.h"
 
 namespace {
 
@@ -391,4 +391,87 @@ TEST(Triangulate, TangledLatticeRingsEndWithTheContractKept) {
         if (HasFailure()) break;
     }
     EXPECT_GT(iSimple, 100u);  // the simple ones are checked exactly
+}
+
+namespace {
+
+// (sin t, sin t cos t): a figure-eight whose point 0 sits on its crossing, the other
+// branch passing through it.
+Ring centredEight(int n) {
+    Ring r;
+    for (int k = 0; k < n; ++k) r.push_back({{std::sin(2 * kPi * k / n), std::sin(2 * kPi * k / n) * std::cos(2 * kPi * k / n)}});
+    return r;
+}
+
+Ring randomWalk(int n) {
+    std::mt19937 cRandom(static_cast<unsigned>(n) + 99u);
+    std::normal_distribution<double> d(0.0, 1.0);
+    Ring r;
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < n; ++i) {
+        x += d(cRandom);
+        y += d(cRandom);
+        r.push_back({{x, y}});
+    }
+    return r;
+}
+
+// Sum of the triangles' areas; every triangle counter-clockwise with positive area.
+Wide coveredArea(const Ring& r, const Tris& t) {
+    EXPECT_EQ(t.size() % 3, 0u);
+    Wide fSum = 0;
+    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+        const Wide f = wideArea(r[t[k]], r[t[k + 1]], r[t[k + 2]]);
+        EXPECT_GT(f, 0) << "triangle " << k / 3 << " of " << r.size() << " points";
+        fSum += f;
+    }
+    return fSum;
+}
+
+// The contract on any ring, and one region whichever way the ring runs.
+Wide expectSameEachWay(const Ring& r) {
+    const Wide fOn = coveredArea(r, triangulateRing(r)), fBack = coveredArea(reversed(r), triangulateRing(reversed(r)));
+    EXPECT_LE(std::fabs(fOn - fBack), 1e-3L * std::max(fOn, fBack)) << r.size() << " points";
+    return fOn;
+}
+
+}  // namespace
+
+TEST(Triangulate, SmallSelfCrossingRingsOfEverySizeKeepTheContractEachWay) {
+    const std::vector<std::pair<std::string, Ring (*)(int)>> aKinds = {
+        {"figure-eight", centredEight},   {"figure-eight off its points", rings::figureEight},
+        {"star polygon", rings::starPolygon}, {"random points in a box", [](int n) { return rings::scribble(n, static_cast<unsigned>(n)); }},
+        {"random walk", randomWalk},
+    };
+    for (const auto& [sName, make] : aKinds) {
+        SCOPED_TRACE(sName);
+        for (int n = 4; n <= 300; ++n) {
+            expectSameEachWay(make(n));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST(Triangulate, FigureEightsAreCoveredOnceOverBothLobes) {
+    for (int n : {20, 28, 42, 64, 74, 84, 300, 40000}) {
+        const Ring r = centredEight(n);
+        // The lobes meet at point 0 and point n / 2, which lie on each other's sides. No
+        // overlap: at most the lobes; the corner cut off where they meet is small.
+        const Ring aRight(r.begin(), r.begin() + n / 2 + 1);
+        Ring aLeft(r.begin() + n / 2, r.end());
+        aLeft.push_back(r[0]);
+        const Wide fLobes = std::fabs(wideRingArea(aRight)) + std::fabs(wideRingArea(aLeft));
+        const Wide fCovered = expectSameEachWay(r);
+        EXPECT_LE(fCovered, fLobes * (1 + 1e-9L)) << n << " points";
+        const double fStep = std::sin(2 * kPi / n);
+        EXPECT_GE(fCovered, fLobes - 2 * fStep * fStep) << n << " points";
+    }
+}
+
+TEST(Triangulate, EveryKindAndFixtureCoversOneRegionEachWay) {
+    for (const rings::Kind& c : rings::kinds()) {
+        SCOPED_TRACE(c.sName);
+        expectSameEachWay(c.make(3000));
+    }
+    for (int n : {300, 2000, 20000}) expectSameEachWay(randomWalk(n));
 }

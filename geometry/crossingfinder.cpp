@@ -1,0 +1,176 @@
+#include "geometry/crossingfinder.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ringclip {
+
+namespace {
+
+struct SideBox {
+    double x0, y0, x1, y1;
+};
+
+// Sides per leaf of the box tree: its neighbours in the ring share a leaf's box.
+constexpr std::size_t kSidesPerLeaf = 4;
+
+// Without branches: most pairs do not meet, and which ones do is hard to foretell.
+bool meet(const SideBox& a, const SideBox& b) {
+    return (a.x0 <= b.x1) & (b.x0 <= a.x1) & (a.y0 <= b.y1) & (b.y0 <= a.y1);
+}
+
+// Side pp' crosses side qq' (neither next to the other). Touching counts where p'
+// lies on the inside of qq' and p'' on the other side of it than p, so that a ring
+// through one of its own sides, as a figure-eight drawn through its centre point, is
+// taken apart there too.
+bool crosses(const Node* p, const Node* q) {
+    const Node *pn = p->next, *qn = q->next;
+    const double o1 = orient(p, pn, q), o2 = orient(p, pn, qn);
+    if ((o1 > 0.0 && o2 > 0.0) || (o1 < 0.0 && o2 < 0.0)) return false;  // most pairs end here
+    const double o3 = orient(q, qn, p), o4 = orient(q, qn, pn);
+    const bool bApartQ = (o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0);
+    const bool bApartP = (o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0);
+    if (bApartQ && bApartP) return true;
+    if (bApartQ && o3 != 0.0 && o4 == 0.0) return sign(orient(q, qn, pn->next)) == -sign(o3);
+    if (bApartP && o1 != 0.0 && o2 == 0.0) return sign(orient(p, pn, qn->next)) == -sign(o1);
+    return false;
+}
+
+class Search {
+public:
+    explicit Search(std::vector<Node>& aNodes) {
+        m_aSides.reserve(aNodes.size());
+        for (Node& q : aNodes)
+            if (!q.bRemoved && q.next != &q) m_aSides.push_back(&q);
+        std::size_t iLeaves = 1;
+        while (iLeaves * kSidesPerLeaf < m_aSides.size()) iLeaves *= 2;
+        m_iFirstLeaf = iLeaves;
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        m_aBoxes.assign(2 * iLeaves, SideBox{kInf, kInf, -kInf, -kInf});  // empty: meets nothing
+        m_aSideBoxes.resize(m_aSides.size());
+        for (std::size_t k = 0; k < m_aSides.size(); ++k) {
+            const Node* p = m_aSides[k];
+            const SideBox s{std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
+                            std::max(p->y, p->next->y)};
+            m_aSideBoxes[k] = s;
+            SideBox& b = m_aBoxes[iLeaves + k / kSidesPerLeaf];
+            b = {std::min(b.x0, s.x0), std::min(b.y0, s.y0), std::max(b.x1, s.x1), std::max(b.y1, s.y1)};
+        }
+        for (std::size_t k = iLeaves; k-- > 1;) {
+            const SideBox &l = m_aBoxes[2 * k], &r = m_aBoxes[2 * k + 1];
+            m_aBoxes[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1), std::max(l.y1, r.y1)};
+        }
+        // A smooth ring's leaf meets its two neighbours in the ring and itself: about
+        // 1.5 leaves of tests a side; a ring beyond two leaves a side is a scribble,
+        // whose crossings no few reconnections undo.
+        m_iTestsLeft = 2 * kSidesPerLeaf * m_aSides.size() + 1024;
+        // A drawn curve crosses itself a few times; beyond one crossing in sixteen
+        // sides the loops would be too many and too small to be worth taking apart.
+        m_iCrossingsLeft = m_aSides.size() / 16 + 16;
+    }
+
+    Crossings run() {
+        Crossings c;
+        if (selfJoin(1))
+            c.aFound = std::move(m_aFound);
+        else
+            c.eEnd = m_iCrossingsLeft == 0 ? Crossings::End::kScribbled : Crossings::End::kBunched;
+        return c;
+    }
+
+private:
+    bool selfJoin(std::size_t k) {
+        if (k >= m_iFirstLeaf) return testLeaves(k, k);
+        return selfJoin(2 * k) && selfJoin(2 * k + 1) && join(2 * k, 2 * k + 1);
+    }
+
+    // Two cells of one level of the tree.
+    bool join(std::size_t i, std::size_t j) {
+        if (!meet(m_aBoxes[i], m_aBoxes[j])) return true;
+        if (i >= m_iFirstLeaf) return testLeaves(i, j);
+        return join(2 * i, 2 * j) && join(2 * i, 2 * j + 1) && join(2 * i + 1, 2 * j) && join(2 * i + 1, 2 * j + 1);
+    }
+
+    bool testLeaves(std::size_t i, std::size_t j) {
+        const std::size_t iBegin = (i - m_iFirstLeaf) * kSidesPerLeaf, jBegin = (j - m_iFirstLeaf) * kSidesPerLeaf;
+        // Leaves past the last side are empty.
+        const std::size_t iEnd = std::max(iBegin, std::min(iBegin + kSidesPerLeaf, m_aSides.size()));
+        const std::size_t jEnd = std::max(jBegin, std::min(jBegin + kSidesPerLeaf, m_aSides.size()));
+        const std::size_t iTests =
+            i == j ? (iEnd - iBegin) * (iEnd - iBegin - 1) / 2 : (iEnd - iBegin) * (jEnd - jBegin);
+        if (m_iTestsLeft < iTests) return false;
+        m_iTestsLeft -= iTests;
+        for (std::size_t a = iBegin; a < iEnd; ++a) {
+            for (std::size_t b = i == j ? a + 1 : jBegin; b < jEnd; ++b)
+                if (meet(m_aSideBoxes[a], m_aSideBoxes[b]) && !test(m_aSides[a], m_aSides[b])) return false;
+        }
+        return true;
+    }
+
+    // False once the ring crosses itself too often to be worth taking apart.
+    bool test(Node* p, Node* q) {
+        if (q == p->next || p == q->next || !crosses(p, q)) return true;
+        if (m_iCrossingsLeft == 0) return false;
+        --m_iCrossingsLeft;
+        m_aFound.push_back({p, q});
+        return true;
+    }
+
+    std::vector<Node*> m_aSides;
+    std::vector<SideBox> m_aSideBoxes;  // each side's, in the order of m_aSides
+    std::vector<SideBox> m_aBoxes;      // a complete binary tree, root at 1
+    std::size_t m_iFirstLeaf = 1;
+    std::size_t m_iTestsLeft = 0, m_iCrossingsLeft = 0;
+    std::vector<Crossing> m_aFound;
+};
+
+}  // namespace
+
+// Up to this many sides every pair is tested: fewer tests than the tree's upkeep costs.
+constexpr std::size_t kPairwiseSides = 32;
+
+// Every pair of the few sides of a small ring, with no storage beyond the stack.
+Crossings findCrossingsPairwise(Node* const* aSides, std::size_t n) {
+    SideBox aBoxes[kPairwiseSides];
+    for (std::size_t k = 0; k < n; ++k) {
+        const Node* p = aSides[k];
+        aBoxes[k] = {std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
+                     std::max(p->y, p->next->y)};
+    }
+    Crossings c;
+    for (std::size_t a = 0; a < n; ++a) {
+        Node* p = aSides[a];
+        for (std::size_t b = a + 1; b < n; ++b) {
+            if (!meet(aBoxes[a], aBoxes[b])) continue;
+            Node* q = aSides[b];
+            if (q != p->next && p != q->next && crosses(p, q)) c.aFound.push_back({p, q});
+        }
+    }
+    return c;
+}
+
+bool windsOnceAround(const Node* pFirst, const Node& c) {
+    // Counter-clockwise sides that pass the ray to the right of c: the turns.
+    std::size_t iTurns = 0;
+    const Node* p = pFirst;
+    do {
+        const Node* q = p->next;
+        if (!(orient(&c, p, q) > 0.0)) return false;
+        iTurns += (p->y < c.y) & (q->y >= c.y);
+        p = q;
+    } while (p != pFirst);
+    return iTurns == 1;
+}
+
+Crossings findCrossings(std::vector<Node>& aNodes) {
+    Node* aSides[kPairwiseSides];
+    std::size_t n = 0;
+    for (Node& q : aNodes) {
+        if (q.bRemoved || q.next == &q) continue;
+        if (n == kPairwiseSides) return Search(aNodes).run();
+        aSides[n++] = &q;
+    }
+    return findCrossingsPairwise(aSides, n);
+}
+
+}  // namespace ringclip

@@ -1,0 +1,39 @@
+// The search for places where a ring crosses itself.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "geometry/ringnode.h"
+
+namespace ringclip {
+
+// Two sides of the ring, each named by its first point, that cross.
+using Crossing = std::pair<Node*, Node*>;
+
+struct Crossings {
+    enum class End {
+        kAll,        // every crossing was found
+        kBunched,    // cut short: the sides are too long or too bunched to test cheaply
+        kScribbled,  // cut short: the ring crosses itself too often
+    };
+    std::vector<Crossing> aFound;  // empty unless all were found
+    End eEnd = End::kAll;
+};
+
+// Pairs of sides of the linked points that cross: their insides cross, or one side
+// ends on the inside of the other and the ring goes on to its far side. The sides, in
+// ring order, go into a tree of boxes; the tree is joined with itself, so only sides
+// whose boxes meet are tested, and a smooth curve, whose neighbours in the ring are
+// neighbours in space, costs a few tests a side. The search is cut short when the
+// sides are too long or too bunched for that or cross too often: such rings are left
+// to the clipping's own cures.
+Crossings findCrossings(std::vector<Node>& aNodes);
+
+// A quick proof that the ring through pFirst does not cross itself: every side turns
+// the same way about the point c, once round in all. Each ray from c then meets the
+// ring once, so the ring bounds a star-shaped region, as a lasso drawn round an object
+// mostly does. False where that does not hold: the ring may still be simple.
+bool windsOnceAround(const Node* pFirst, const Node& c);
+
+}  // namespace ringclip

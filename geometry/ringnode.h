@@ -1,0 +1,79 @@
+// The ring as the triangulation sees it: points in a circular doubly linked list, and
+// the few tests on them that every stage shares.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace ringclip {
+
+struct Node {
+    std::uint32_t i = 0;  // index into the input ring
+    double x = 0.0, y = 0.0;
+    Node* prev = nullptr;
+    Node* next = nullptr;
+    Node* prevZ = nullptr;  // neighbours on the z-order curve (zorderlist.h)
+    Node* nextZ = nullptr;
+    std::uint32_t z = 0;       // its code on that curve
+    std::int32_t iLeaf = -1;   // its cell in the reflex index; -1: not indexed
+    std::uint32_t iSlot = 0;   // its place in that index's point list
+    std::uint32_t iLoop = 0;   // the loop it belongs to once crossings are undone
+    std::uint32_t iWalk = 0;   // last ring walk that passed the node
+    bool bRemoved = false;
+    bool bReflex = false;  // counted as a corner that can block an ear
+};
+
+// Twice the signed area of (p, q, r): positive for a left (counter-clockwise) turn.
+inline double cross(const Node* p, const Node* q, const Node* r) {
+    return (q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x);
+}
+
+// cross(), or 0 where its rounding could have given the wrong sign: a turn this
+// returns as left or right is one in exact arithmetic too. The bound is the classic
+// one for this sum of two products of differences.
+inline double orient(const Node* p, const Node* q, const Node* r) {
+    const double fLeft = (q->x - p->x) * (r->y - p->y), fRight = (q->y - p->y) * (r->x - p->x);
+    const double f = fLeft - fRight;
+    constexpr double kError = 3.3306690738754716e-16;  // (3 + 16 eps) eps
+    return std::fabs(f) > kError * (std::fabs(fLeft) + std::fabs(fRight)) ? f : 0.0;
+}
+
+inline bool equals(const Node* a, const Node* b) { return a->x == b->x && a->y == b->y; }
+
+// A corner that can block an ear: reflex or straight, in a ring of three or more.
+inline bool blocksEars(const Node* p) { return p->prev != p->next && cross(p->prev, p, p->next) <= 0.0; }
+
+inline int sign(double v) { return (v > 0.0) - (v < 0.0); }
+
+// q on segment pr, given that the three are collinear.
+inline bool onSegment(const Node* p, const Node* q, const Node* r) {
+    return q->x <= std::max(p->x, r->x) && q->x >= std::min(p->x, r->x) && q->y <= std::max(p->y, r->y) &&
+           q->y >= std::min(p->y, r->y);
+}
+
+// Segments p1q1 and p2q2 share a point (touching counts).
+inline bool intersects(const Node* p1, const Node* q1, const Node* p2, const Node* q2) {
+    const int o1 = sign(cross(p1, q1, p2)), o2 = sign(cross(p1, q1, q2));
+    const int o3 = sign(cross(p2, q2, p1)), o4 = sign(cross(p2, q2, q1));
+    if (o1 != o2 && o3 != o4) return true;
+    return (o1 == 0 && onSegment(p1, p2, q1)) || (o2 == 0 && onSegment(p1, q2, q1)) ||
+           (o3 == 0 && onSegment(p2, p1, q2)) || (o4 == 0 && onSegment(p2, q1, q2));
+}
+
+// (x, y) inside or on the counter-clockwise triangle abc; a point on a itself does not
+// count, so a ring that touches itself at a can still be clipped there.
+inline bool inTriangle(const Node* a, const Node* b, const Node* c, double x, double y) {
+    if (x == a->x && y == a->y) return false;
+    auto side = [x, y](const Node* p, const Node* q) { return (q->x - p->x) * (y - p->y) - (q->y - p->y) * (x - p->x); };
+    return side(a, b) >= 0.0 && side(b, c) >= 0.0 && side(c, a) >= 0.0;
+}
+
+// Does the diagonal ab leave a into the ring's interior?
+inline bool locallyInside(const Node* a, const Node* b) {
+    if (cross(a->prev, a, a->next) > 0.0)  // convex corner
+        return cross(a, a->next, b) >= 0.0 && cross(a, a->prev, b) <= 0.0;
+    return cross(a, a->prev, b) < 0.0 || cross(a, a->next, b) > 0.0;
+}
+
+}  // namespace ringclip

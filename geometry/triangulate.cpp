@@ -1,0 +1,555 @@
+#include "geometry/triangulate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geometry/crossingfinder.h"
+#include "geometry/reflexindex.h"
+#include "geometry/zorderlist.h"
+#include "geometry/ringnode.h"
+
+namespace ringclip {
+
+namespace {
+
+using Ring = std::vector<std::array<double, 2>>;
+
+// Ear clipping of one ring, in stages that a ring needs in turn: most rings are done
+// after the fourth.
+class Triangulator {
+public:
+    explicit Triangulator(std::vector<std::uint32_t>& aOut) : m_aOut(aOut) {}
+
+    // The driver: link, take apart, index, clip; then cure until nothing is left.
+    void run(const Ring& aRing);
+
+private:
+    // What each round does to what the clipping left.
+    enum class Cure {
+        kTidy,      // drop repeated and collinear points, then clip
+        kUntangle,  // cut off small local loops and turn loops counter-clockwise, then clip
+        kForce,     // clip any left turn, blocked or not
+        kFan,       // fan each ring from one point: the last resort, always ends
+    };
+
+    // 1. The ring's points, scaled into the unit box, linked counter-clockwise.
+    bool linkRing(const Ring& aRing);
+    // 2. Where the ring crosses itself, reconnect it into loops that do not cross.
+    void separateLoops();
+    // 3. Large rings: the points along a z-order curve, to find ear blockers near by
+    //    (small rings test their every corner, scribbles use the quadtree).
+    void indexPoints();
+    // 4. Walk each open ring clipping ears that no corner blocks (forced: every left
+    //    turn), until a whole turn of the ring finds none; whether all were finished.
+    bool clipEars(bool bForced);
+    // 5. One round of the cure on every open ring, then clip; false when nothing was open.
+    bool cureRound(Cure eCure);
+
+    // v * 2^iShift, exactly, with the power that brings the box side from fMin to fMax
+    // below one; a plain product where the power is a normal number.
+    struct Scale {
+        Scale(double fMin, double fMax);
+        double operator()(double v) const { return fFactor != 0.0 ? v * fFactor : std::ldexp(v, iShift); }
+        int iShift = 0;
+        double fFactor = 0.0;
+        bool bFlat = false;  // no side: all points on one line
+    };
+
+    // Stage 1's parts.
+    // The last point linked; null where the ring is not finite or all on one line.
+    Node* orderAndScale(const Ring& aRing);
+    template <typename Point>
+    static bool isCounterClockwise(std::size_t n, const Point& point);
+    // Stage 2's part: reconnects at the crossings found; whether any was.
+    bool reconnect(const std::vector<Crossing>& aCrossings);
+    // Stage 4's parts.
+    bool clipRing(Node* pEar, bool bForced);
+    bool anyBlocker(const Node* a, const Node* b, const Node* c);
+
+    // Ring upkeep.
+    std::size_t collectRings(std::vector<Node*>& aRings);
+    void emit(const Node* a, const Node* b, const Node* c);
+    void unlink(Node* p);
+    void refresh(Node* p);
+    void countReflex();
+    Node* filter(Node* pStart);
+    Node* cureLocalCrossings(Node* pStart);
+    void turnCounterClockwise(Node* pStart);
+    void fan(Node* pStart);
+
+    std::vector<std::uint32_t>& m_aOut;
+    std::vector<Node> m_aNodes;  // never grows after the start, so addresses hold
+    Node* m_pFirst = nullptr;    // a point of the ring while it is still one loop
+    int m_iAspect = 0;           // the power of two by which y was scaled more than x
+    Node m_cCentre;              // the centre of the ring's box
+    bool m_bOneLoop = true;
+    bool m_bTangled = false;     // crosses itself too often to be taken apart
+    std::uint32_t m_iWalk = 0;
+
+    // Where ear blockers are looked up.
+    static constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
+    std::size_t m_iReflex = kUncounted;  // corners that can block an ear (large rings)
+    bool m_bZOrder = false;              // along the z-order list
+    bool m_bTree = false;                // in the quadtree: a scribble, or the list walked too far
+    ZOrderList m_cList;
+    ReflexIndex m_cTree;
+};
+
+// At least a quarter of the points (and at least one) went since the last round: a cure
+// is repeated only while it pays, so the rounds of one cure cost a few passes at most.
+bool shrankByAQuarter(std::size_t iNow, std::size_t iThen) {
+    return iNow < iThen && iThen - iNow >= iThen / 4 + (iThen % 4 != 0);
+}
+
+void Triangulator::run(const Ring& aRing) {
+    if (!linkRing(aRing)) return;
+    separateLoops();
+    indexPoints();
+    if (clipEars(false)) return;
+    // Out of ears: each cure is repeated while it takes a quarter of what is left, then
+    // the next, stronger one takes over.
+    std::vector<Node*> aRings;
+    std::size_t iBefore = std::numeric_limits<std::size_t>::max();
+    Cure eCure = Cure::kTidy;
+    for (;;) {
+        const std::size_t iLeft = collectRings(aRings);
+        if (aRings.empty()) return;
+        if (!shrankByAQuarter(iLeft, iBefore) && eCure != Cure::kFan) eCure = static_cast<Cure>(int(eCure) + 1);
+        iBefore = iLeft;
+        if (!cureRound(eCure)) return;
+    }
+}
+
+bool Triangulator::linkRing(const Ring& aRing) {
+    const std::size_t n = aRing.size();
+    if (n < 3 || n > std::numeric_limits<std::uint32_t>::max()) return false;
+    Node* pLast = orderAndScale(aRing);
+    if (!pLast) return false;  // not finite, or all on one line
+    Node* pFirst = &m_aNodes.front();
+    while (pLast != pFirst && equals(pLast, pFirst)) {
+        pLast->bRemoved = true;
+        pLast = pLast->prev;
+    }
+    pLast->next = pFirst;
+    pFirst->prev = pLast;
+    m_pFirst = pFirst;
+    m_aOut.reserve(3 * (n - 2));
+    return true;
+}
+
+// Nodes in one order whichever way the ring runs, so that a ring and its reverse give
+// the same triangles. Each axis is scaled by its own power of two, which is exact and
+// keeps the sign of every cross product, so that the box's sides are below one: no
+// cross product of differences can overflow or underflow on finite input.
+Node* Triangulator::orderAndScale(const Ring& aRing) {
+    double fMinX = aRing[0][0], fMaxX = fMinX, fMinY = aRing[0][1], fMaxY = fMinY;
+    bool bFinite = true;
+    for (const auto& p : aRing) {
+        bFinite &= std::isfinite(p[0]) & std::isfinite(p[1]);
+        fMinX = std::min(fMinX, p[0]);
+        fMaxX = std::max(fMaxX, p[0]);
+        fMinY = std::min(fMinY, p[1]);
+        fMaxY = std::max(fMaxY, p[1]);
+    }
+    if (!bFinite) return nullptr;
+    const Scale cX(fMinX, fMaxX), cY(fMinY, fMaxY);
+    if (cX.bFlat || cY.bFlat) return nullptr;
+    m_iAspect = cY.iShift - cX.iShift;
+    m_cCentre.x = 0.5 * cX(fMinX) + 0.5 * cX(fMaxX);
+    m_cCentre.y = 0.5 * cY(fMinY) + 0.5 * cY(fMaxY);
+    const std::size_t n = aRing.size();
+    auto point = [&](std::size_t k) { return std::array<double, 2>{cX(aRing[k][0]), cY(aRing[k][1])}; };
+    const bool bReverse = !isCounterClockwise(n, point);
+    m_aNodes.resize(n);
+    Node* pLast = nullptr;
+    for (std::size_t k = 0; k < n; ++k) {
+        Node& q = m_aNodes[k];
+        q.i = static_cast<std::uint32_t>(bReverse ? n - 1 - k : k);
+        q.x = cX(aRing[q.i][0]);
+        q.y = cY(aRing[q.i][1]);
+        if (pLast && equals(&q, pLast)) {  // a repeated point is one point
+            q.bRemoved = true;
+            continue;
+        }
+        if (pLast) {
+            pLast->next = &q;
+            q.prev = pLast;
+        }
+        pLast = &q;
+    }
+    return pLast;
+}
+
+Triangulator::Scale::Scale(double fMin, double fMax) {
+    if (!(fMax > fMin)) {
+        bFlat = true;
+        return;
+    }
+    int iExponent = 0;
+    const double fSide = fMax - fMin;
+    if (std::isfinite(fSide)) {
+        std::frexp(fSide, &iExponent);
+        iShift = -iExponent;
+    } else {
+        std::frexp(0.5 * fMax - 0.5 * fMin, &iExponent);  // a side beyond the largest double
+        iShift = -(iExponent + 1);
+    }
+    // ldexp(1, i) is a normal number only within this range.
+    if (iShift > -1000 && iShift < 1000) fFactor = std::ldexp(1.0, iShift);
+}
+
+// The ring's winding, the same (reversed) for the ring reversed: the sign of its area
+// where rounding cannot have decided it, else the turn at its lowest-leftmost point,
+// which is a corner of its hull. point(k): the k-th point, scaled.
+template <typename Point>
+bool Triangulator::isCounterClockwise(std::size_t n, const Point& point) {
+    double fArea = 0.0, fSize = 0.0;
+    std::array<double, 2> aPrev = point(n - 1), aLow = point(0);
+    std::size_t iLow = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::array<double, 2> q = point(k);
+        const double f = (aPrev[0] - q[0]) * (aPrev[1] + q[1]);
+        fArea += f;
+        fSize += std::fabs(f);
+        if (q[0] < aLow[0] || (q[0] == aLow[0] && q[1] < aLow[1])) {
+            iLow = k;
+            aLow = q;
+        }
+        aPrev = q;
+    }
+    // Every term and partial sum is rounded once at most, each by a part of the size.
+    if (std::fabs(fArea) > 4.0 * (static_cast<double>(n) + 2.0) * std::numeric_limits<double>::epsilon() * fSize)
+        return fArea > 0.0;
+    auto node = [&](std::size_t k) {
+        Node q;
+        q.x = point(k)[0];
+        q.y = point(k)[1];
+        return q;
+    };
+    const Node cLow = node(iLow);
+    std::size_t a = iLow, c = iLow;
+    Node cA, cC;
+    do cA = node(a = (a + n - 1) % n);
+    while (a != iLow && equals(&cA, &cLow));
+    do cC = node(c = (c + 1) % n);
+    while (c != iLow && equals(&cC, &cLow));
+    const double fTurn = orient(&cA, &cLow, &cC);
+    return fTurn != 0.0 ? fTurn > 0.0 : fArea >= 0.0;
+}
+
+// A curve that crosses itself a few times becomes loops that do not, each turned
+// counter-clockwise: a figure eight gives both its lobes. A side crossed twice is
+// reconnected at one crossing per round; the rounds are few, as each takes apart
+// every crossing whose sides no other crossing of that round touched.
+void Triangulator::separateLoops() {
+    constexpr int kRounds = 4;  // enough for the crossings a stroke makes, bounded for a scribble
+    if (windsOnceAround(m_pFirst, m_cCentre)) return;
+    bool bChanged = false;
+    for (int iRound = 0; iRound < kRounds; ++iRound) {
+        const Crossings cFound = findCrossings(m_aNodes);
+        m_bTangled = cFound.eEnd == Crossings::End::kScribbled;
+        if (cFound.aFound.empty() || !reconnect(cFound.aFound)) break;
+        bChanged = true;
+        m_pFirst = nullptr;  // the ring may be loops now
+    }
+    if (!bChanged) return;
+    std::vector<Node*> aRings;
+    collectRings(aRings);
+    m_bOneLoop = aRings.size() <= 1;
+    for (std::size_t k = 0; k < aRings.size(); ++k) {
+        Node* p = aRings[k];
+        do {
+            p->iLoop = static_cast<std::uint32_t>(k);
+            p = p->next;
+        } while (p != aRings[k]);
+        turnCounterClockwise(aRings[k]);
+    }
+}
+
+// The side into each crossing is joined to the side out of the other one, so that the
+// ring falls apart into loops that keep their direction and no longer cross there (the
+// crossing point itself is cut off: only ring points make triangles).
+bool Triangulator::reconnect(const std::vector<Crossing>& aCrossings) {
+    ++m_iWalk;
+    bool bChanged = false;
+    for (const auto& [p, q] : aCrossings) {
+        if (p->iWalk == m_iWalk || q->iWalk == m_iWalk) continue;  // crossed twice: next round
+        Node* pn = p->next;
+        Node* qn = q->next;
+        // A loop of one or two points would make no triangle: such a small crossing is
+        // left to the cure of local crossings.
+        if (pn == q || pn->next == q || qn == p || qn->next == p) continue;
+        p->iWalk = q->iWalk = m_iWalk;
+        p->next = qn;
+        qn->prev = p;
+        q->next = pn;
+        pn->prev = q;
+        bChanged = true;
+    }
+    return bChanged;
+}
+
+// Small rings test every corner of the ring: fewer steps than building the list saves.
+constexpr std::size_t kPointsWithoutList = 64;
+
+void Triangulator::indexPoints() {
+    m_bZOrder = m_aNodes.size() > kPointsWithoutList;
+    countReflex();
+    if (!m_bZOrder) return;
+    // A scribbled ring has long needle ears all over: the quadtree at once.
+    m_bTree = m_bTangled;
+    if (m_bTree)
+        m_cTree.build(m_aNodes, m_bOneLoop);
+    else
+        m_cList.build(m_aNodes, m_iAspect);
+}
+
+bool Triangulator::clipEars(bool bForced) {
+    if (m_pFirst) return clipRing(m_pFirst, bForced);
+    std::vector<Node*> aRings;
+    collectRings(aRings);
+    bool bFinished = true;
+    for (Node* p : aRings) bFinished = clipRing(p, bForced) && bFinished;
+    return bFinished;
+}
+
+// After a clip the walk goes on at the next point, whose corner just changed: a run of
+// points on a line is then cut as a fan at its end instead of walked round again.
+bool Triangulator::clipRing(Node* pEar, bool bForced) {
+    Node* pStop = pEar;
+    for (;;) {
+        if (pEar->prev == pEar->next) return true;
+        Node* a = pEar->prev;
+        Node* c = pEar->next;
+        if (orient(a, pEar, c) > 0.0 && (bForced || !anyBlocker(a, pEar, c))) {
+            emit(a, pEar, c);
+            unlink(pEar);
+            refresh(a);
+            refresh(c);
+            pEar = pStop = c;
+            continue;
+        }
+        pEar = c;
+        if (pEar == pStop) return false;
+    }
+}
+
+bool Triangulator::anyBlocker(const Node* a, const Node* b, const Node* c) {
+    if (m_iReflex == 0) return false;
+    if (m_bTree) return m_cTree.anyBlocker(a, b, c);
+    if (m_bZOrder) {
+        const bool bBlocked = m_cList.anyBlocker(a, b, c);
+        // Past this many steps a point, the ears are long needles among many reflex
+        // corners (points at random radii), where walking the list grows as n^2 and the
+        // quadtree's n^1.5 pays for building it.
+        constexpr std::size_t kStepsPerPoint = 48, kStepsAtLeast = 4096;
+        if (m_cList.steps() > kStepsPerPoint * m_aNodes.size() + kStepsAtLeast) {
+            m_bTree = true;
+            m_cTree.build(m_aNodes, m_bOneLoop);
+        }
+        return bBlocked;
+    }
+    const double x0 = std::min({a->x, b->x, c->x}), x1 = std::max({a->x, b->x, c->x});
+    const double y0 = std::min({a->y, b->y, c->y}), y1 = std::max({a->y, b->y, c->y});
+    for (const Node* p = c->next; p != a; p = p->next)
+        if (p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1 && inTriangle(a, b, c, p->x, p->y) && blocksEars(p))
+            return true;
+    return false;
+}
+
+bool Triangulator::cureRound(Cure eCure) {
+    std::vector<Node*> aRings;
+    collectRings(aRings);
+    if (aRings.empty()) return false;
+    for (Node* p : aRings) {
+        switch (eCure) {
+            case Cure::kTidy: filter(p); break;
+            case Cure::kUntangle: turnCounterClockwise(cureLocalCrossings(p)); break;
+            case Cure::kForce: turnCounterClockwise(filter(p)); break;
+            case Cure::kFan: fan(p); break;
+        }
+    }
+    if (eCure == Cure::kFan) return false;
+    m_pFirst = nullptr;  // cures may have dropped it
+    // Cures change corners every way: the quadtree, which only loses corners, is built
+    // anew over what is left.
+    if (m_bTree) m_cTree.build(m_aNodes, m_bOneLoop);
+    countReflex();
+    clipEars(eCure == Cure::kForce);
+    return true;
+}
+
+void Triangulator::emit(const Node* a, const Node* b, const Node* c) {
+    m_aOut.push_back(a->i);
+    m_aOut.push_back(b->i);
+    m_aOut.push_back(c->i);
+}
+
+void Triangulator::unlink(Node* p) {
+    p->next->prev = p->prev;
+    p->prev->next = p->next;
+    p->bRemoved = true;
+    if (p->bReflex) {
+        p->bReflex = false;
+        --m_iReflex;
+    }
+    if (m_bZOrder) ZOrderList::unlink(p);
+    if (m_bTree) m_cTree.erase(p);
+}
+
+// The node's neighbours changed: its corner may have turned convex, and its place in the
+// quadtree follows it. A node of a finished ring blocks nothing.
+void Triangulator::refresh(Node* p) {
+    if (!p->bReflex && !m_bTree) return;
+    const bool bBlocks = blocksEars(p);
+    if (p->bReflex && !bBlocks) {
+        p->bReflex = false;
+        --m_iReflex;
+    }
+    if (!m_bTree) return;
+    if (bBlocks)
+        m_cTree.insert(p);
+    else
+        m_cTree.erase(p);
+}
+
+// Marks and counts the corners that can block ears: once none is left, no ear needs a
+// test. While ears are clipped no corner turns reflex, so the count only goes down
+// until the ring is changed otherwise and counted anew.
+void Triangulator::countReflex() {
+    if (!m_bZOrder) {
+        m_iReflex = kUncounted;  // testing a small ring's every corner costs less
+        return;
+    }
+    m_iReflex = 0;
+    for (Node& q : m_aNodes) {
+        q.bReflex = !q.bRemoved && blocksEars(&q);
+        m_iReflex += q.bReflex;
+    }
+}
+
+// One node of every ring of three or more points still open; returns their points.
+std::size_t Triangulator::collectRings(std::vector<Node*>& aRings) {
+    aRings.clear();
+    ++m_iWalk;
+    std::size_t iPoints = 0;
+    for (Node& q : m_aNodes) {
+        if (q.bRemoved || q.iWalk == m_iWalk) continue;
+        std::size_t iCount = 0;
+        Node* p = &q;
+        do {
+            p->iWalk = m_iWalk;
+            ++iCount;
+            p = p->next;
+        } while (p != &q);
+        if (iCount >= 3) {
+            aRings.push_back(&q);
+            iPoints += iCount;
+        }
+    }
+    return iPoints;
+}
+
+// Drops repeated points and points on a line with their neighbours; returns a node
+// that is still in the ring.
+Node* Triangulator::filter(Node* pStart) {
+    Node* p = pStart;
+    Node* pEnd = pStart;
+    bool bAgain;
+    do {
+        bAgain = false;
+        if (p->next == p) break;
+        if (equals(p, p->next) || orient(p->prev, p, p->next) == 0.0) {
+            Node* pPrev = p->prev;
+            Node* pNext = p->next;
+            unlink(p);
+            refresh(pPrev);
+            refresh(pNext);
+            p = pEnd = pPrev;
+            if (p == p->next) break;
+            bAgain = true;
+        } else {
+            p = p->next;
+        }
+    } while (bAgain || p != pEnd);
+    return pEnd;
+}
+
+// Where the sides a-p and p.next-b cross, the ring makes a small loop: cut it off as the
+// triangle (a, p, b) and join a to b.
+Node* Triangulator::cureLocalCrossings(Node* pStart) {
+    Node* p = pStart;
+    do {
+        Node* a = p->prev;
+        Node* b = p->next->next;
+        if (a == b || b == p) break;
+        if (!equals(a, b) && intersects(a, p, p->next, b) && locallyInside(a, b) && locallyInside(b, a)) {
+            // The loop may run either way; the triangle keeps the common winding, and a
+            // flat one is not a triangle.
+            const double f = orient(a, p, b);
+            if (f > 0.0)
+                emit(a, p, b);
+            else if (f < 0.0)
+                emit(a, b, p);
+            unlink(p->next);
+            unlink(p);
+            refresh(a);
+            refresh(b);
+            p = pStart = b;
+        }
+        p = p->next;
+    } while (p != pStart);
+    return filter(p);
+}
+
+// A ring that, taken as a whole, runs clockwise is a loop the other way round: reversed,
+// its ears are left turns again.
+void Triangulator::turnCounterClockwise(Node* pStart) {
+    if (pStart->next == pStart || pStart->next == pStart->prev) return;
+    double fArea = 0.0;
+    Node* p = pStart;
+    do {
+        fArea += (p->x - p->next->x) * (p->y + p->next->y);
+        p = p->next;
+    } while (p != pStart);
+    if (fArea >= 0.0) return;
+    do {
+        std::swap(p->prev, p->next);
+        p = p->prev;  // the old next
+    } while (p != pStart);
+    do {
+        refresh(p);
+        p = p->next;
+    } while (p != pStart);
+}
+
+// Last resort for what no clipping could take: a fan from one point, each triangle
+// turned counter-clockwise and flat ones left out.
+void Triangulator::fan(Node* pStart) {
+    for (Node* p = pStart->next; p->next != pStart; p = p->next) {
+        const double f = orient(pStart, p, p->next);
+        if (f > 0.0)
+            emit(pStart, p, p->next);
+        else if (f < 0.0)
+            emit(pStart, p->next, p);
+    }
+    Node* p = pStart->next;
+    while (p != pStart) {
+        Node* pNext = p->next;
+        unlink(p);
+        p = pNext;
+    }
+    pStart->next = pStart->prev = pStart;
+    refresh(pStart);
+}
+
+}  // namespace
+
+}  // namespace ringclip
+
+std::vector<std::uint32_t> triangulateRing(const std::vector<std::array<double, 2>>& aRing) {
+    std::vector<std::uint32_t> aTriangles;
+    ringclip::Triangulator(aTriangles).run(aRing);
+    return aTriangles;
+}

@@ -1,0 +1,118 @@
+#include "geometry/zorderlist.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ringclip {
+
+namespace {
+
+// Cells per axis: 16 bits each fill a 32-bit code.
+constexpr double kCells = 65535.0;
+// An aspect beyond this many powers of two gives the short axis a single cell anyway.
+constexpr int kMaxAspect = 60;
+
+// The 16 bits of v spread to the even bits.
+std::uint32_t spread(std::uint32_t v) {
+    v = (v | (v << 8)) & 0x00FF00FFu;
+    v = (v | (v << 4)) & 0x0F0F0F0Fu;
+    v = (v | (v << 2)) & 0x33333333u;
+    v = (v | (v << 1)) & 0x55555555u;
+    return v;
+}
+
+// v's cell along one axis; never decreasing in v, so a box's points have codes between
+// those of its corners.
+std::uint32_t cell(double v, double v0, double fScale) {
+    const double f = (v - v0) * fScale;
+    return f <= 0.0 ? 0u : f >= kCells ? static_cast<std::uint32_t>(kCells) : static_cast<std::uint32_t>(f);
+}
+
+// Sorts keys by their upper 32 bits, a byte at a time from the lowest: a few passes
+// over the keys where a comparison sort would take log n.
+void sortByCode(std::vector<std::uint64_t>& aKeys) {
+    std::vector<std::uint64_t> aSpare(aKeys.size());
+    for (int iShift = 32; iShift < 64; iShift += 8) {
+        std::size_t aCount[257] = {};
+        for (const std::uint64_t k : aKeys) ++aCount[((k >> iShift) & 0xffu) + 1];
+        for (std::size_t b = 1; b < 257; ++b) aCount[b] += aCount[b - 1];
+        for (const std::uint64_t k : aKeys) aSpare[aCount[(k >> iShift) & 0xffu]++] = k;
+        aKeys.swap(aSpare);
+    }
+}
+
+}  // namespace
+
+std::uint32_t ZOrderList::code(double x, double y) const {
+    return spread(cell(x, m_fX0, m_fScaleX)) | (spread(cell(y, m_fY0, m_fScaleY)) << 1);
+}
+
+void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
+    double x1 = 0.0, y1 = 0.0;
+    bool bFirst = true;
+    for (const Node& q : aNodes) {
+        if (q.bRemoved) continue;
+        if (bFirst) {
+            m_fX0 = x1 = q.x;
+            m_fY0 = y1 = q.y;
+            bFirst = false;
+        }
+        m_fX0 = std::min(m_fX0, q.x);
+        m_fY0 = std::min(m_fY0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+    }
+    // One cell size in the ring's own units for both axes: a long flat ring gets few
+    // rows, so an ear of a few cells spans a short stretch of codes however it lies.
+    iAspect = std::clamp(iAspect, -kMaxAspect, kMaxAspect);
+    const double fSide = std::max(x1 - m_fX0, std::ldexp(y1 - m_fY0, -iAspect));
+    m_fScaleX = fSide > 0.0 ? kCells / fSide : 0.0;
+    m_fScaleY = std::ldexp(m_fScaleX, -iAspect);
+    // Code and place in one key: the list follows the codes, ties the ring's order.
+    std::vector<std::uint64_t> aKeys;
+    aKeys.reserve(aNodes.size());
+    for (std::size_t k = 0; k < aNodes.size(); ++k) {
+        Node& q = aNodes[k];
+        q.prevZ = q.nextZ = nullptr;
+        if (q.bRemoved) continue;
+        q.z = code(q.x, q.y);
+        aKeys.push_back((std::uint64_t{q.z} << 32) | k);
+    }
+    // Below this many a comparison sort is the quicker: the passes cost their counts.
+    constexpr std::size_t kRadixSortAt = 512;
+    if (aKeys.size() >= kRadixSortAt)
+        sortByCode(aKeys);
+    else
+        std::sort(aKeys.begin(), aKeys.end());
+    Node* pLast = nullptr;
+    for (const std::uint64_t iKey : aKeys) {
+        Node* p = &aNodes[iKey & 0xffffffffu];
+        p->prevZ = pLast;
+        if (pLast) pLast->nextZ = p;
+        pLast = p;
+    }
+}
+
+void ZOrderList::unlink(Node* p) {
+    if (p->prevZ) p->prevZ->nextZ = p->nextZ;
+    if (p->nextZ) p->nextZ->prevZ = p->prevZ;
+    p->prevZ = p->nextZ = nullptr;
+}
+
+bool ZOrderList::anyBlocker(const Node* a, const Node* b, const Node* c) {
+    const double x0 = std::min({a->x, b->x, c->x}), x1 = std::max({a->x, b->x, c->x});
+    const double y0 = std::min({a->y, b->y, c->y}), y1 = std::max({a->y, b->y, c->y});
+    auto blocks = [&](const Node* p) {
+        return p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1 && p != a && p != c && p->iLoop == b->iLoop &&
+               inTriangle(a, b, c, p->x, p->y) && blocksEars(p);
+    };
+    const std::uint32_t zLo = code(x0, y0), zHi = code(x1, y1);
+    std::size_t iSteps = 0;
+    bool bFound = false;
+    for (const Node* p = b->nextZ; !bFound && p && p->z <= zHi; p = p->nextZ, ++iSteps) bFound = blocks(p);
+    for (const Node* p = b->prevZ; !bFound && p && p->z >= zLo; p = p->prevZ, ++iSteps) bFound = blocks(p);
+    m_iSteps += iSteps + 1;
+    return bFound;
+}
+
+}  // namespace ringclip

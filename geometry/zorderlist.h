@@ -1,0 +1,38 @@
+// The ring's points linked along a z-order curve (the bits of their cells' x and y
+// interleaved over the ring's box, cells square in the ring's own units): points near
+// in space are mostly near on the curve, so an ear test walks from the ear's own point
+// both ways along the curve, only as far as the codes of its triangle's box reach. Cheap
+// to build and to walk while ears are small against the ring; the clipper counts the
+// steps and hands over to the quadtree (reflexindex.h) where ears are long needles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/ringnode.h"
+
+namespace ringclip {
+
+class ZOrderList {
+public:
+    // Links the points still in a ring along the curve. iAspect: the power of two by
+    // which y was scaled more than x, if the axes were scaled apart.
+    void build(std::vector<Node>& aNodes, int iAspect);
+    // Takes p off the curve.
+    static void unlink(Node* p);
+    // Is any corner of b's loop that can block an ear, other than a, b and c, in the
+    // counter-clockwise triangle abc? Loops may lie inside one another; each is clipped
+    // on its own.
+    bool anyBlocker(const Node* a, const Node* b, const Node* c);
+    // Points passed by all tests so far: the measure of what the list costs.
+    std::size_t steps() const { return m_iSteps; }
+
+private:
+    std::uint32_t code(double x, double y) const;
+
+    double m_fX0 = 0.0, m_fY0 = 0.0, m_fScaleX = 0.0, m_fScaleY = 0.0;
+    std::size_t m_iSteps = 0;
+};
+
+}  // namespace ringclip
