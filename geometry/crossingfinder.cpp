@@ -1,6 +1,8 @@
 #include "geometry/crossingfinder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace ringclip {
@@ -13,6 +15,10 @@ struct SideBox {
 
 // Sides per leaf of the box tree: its neighbours in the ring share a leaf's box.
 constexpr std::size_t kSidesPerLeaf = 4;
+
+// A drawn curve crosses itself a few times; beyond one crossing in sixteen sides the
+// loops would be too many and too small to be worth taking apart.
+std::size_t crossingsWorthUndoing(std::size_t iSides) { return iSides / 16 + 16; }
 
 // Without branches: most pairs do not meet, and which ones do is hard to foretell.
 bool meet(const SideBox& a, const SideBox& b) {
@@ -64,9 +70,7 @@ public:
         // 1.5 leaves of tests a side; a ring beyond two leaves a side is a scribble,
         // whose crossings no few reconnections undo.
         m_iTestsLeft = 2 * kSidesPerLeaf * m_aSides.size() + 1024;
-        // A drawn curve crosses itself a few times; beyond one crossing in sixteen
-        // sides the loops would be too many and too small to be worth taking apart.
-        m_iCrossingsLeft = m_aSides.size() / 16 + 16;
+        m_iCrossingsLeft = crossingsWorthUndoing(m_aSides.size());
     }
 
     Crossings run() {
@@ -126,26 +130,47 @@ private:
 
 }  // namespace
 
-// Up to this many sides every pair is tested: fewer tests than the tree's upkeep costs.
-constexpr std::size_t kPairwiseSides = 32;
+// Up to this many sides a sweep along x finds the crossings: sorting them costs less
+// than building the tree, and the boxes fit on the stack.
+constexpr std::size_t kSweepSides = 128;
 
-// Every pair of the few sides of a small ring, with no storage beyond the stack.
-Crossings findCrossingsPairwise(Node* const* aSides, std::size_t n) {
-    SideBox aBoxes[kPairwiseSides];
+// The sides sorted by their boxes' left ends; each is tested only against those that
+// start before it ends. A ring's sides mostly lie side by side in x, so few pairs are
+// tested, and those meet in x already.
+Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
+    SideBox aBoxes[kSweepSides];
+    std::uint8_t aOrder[kSweepSides];
+    static_assert(kSweepSides <= 256, "the order is kept in bytes");
     for (std::size_t k = 0; k < n; ++k) {
         const Node* p = aSides[k];
-        aBoxes[k] = {std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
-                     std::max(p->y, p->next->y)};
+        const SideBox s{std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
+                        std::max(p->y, p->next->y)};
+        aOrder[k] = static_cast<std::uint8_t>(k);
+        aBoxes[k] = s;
     }
+    std::sort(aOrder, aOrder + n, [&aBoxes](std::uint8_t l, std::uint8_t r) { return aBoxes[l].x0 < aBoxes[r].x0; });
     Crossings c;
     for (std::size_t a = 0; a < n; ++a) {
-        Node* p = aSides[a];
-        for (std::size_t b = a + 1; b < n; ++b) {
-            if (!meet(aBoxes[a], aBoxes[b])) continue;
-            Node* q = aSides[b];
-            if (q != p->next && p != q->next && crosses(p, q)) c.aFound.push_back({p, q});
+        const SideBox& sa = aBoxes[aOrder[a]];
+        Node* p = aSides[aOrder[a]];
+        for (std::size_t b = a + 1; b < n && aBoxes[aOrder[b]].x0 <= sa.x1; ++b) {
+            const SideBox& sb = aBoxes[aOrder[b]];
+            if (sb.y0 > sa.y1 || sa.y0 > sb.y1) continue;
+            Node* q = aSides[aOrder[b]];
+            if (q != p->next && p != q->next && crosses(p, q))
+                c.aFound.push_back(std::less<>()(p, q) ? Crossing{p, q} : Crossing{q, p});
         }
     }
+    if (c.aFound.size() > crossingsWorthUndoing(n)) {
+        c.aFound.clear();
+        c.eEnd = Crossings::End::kScribbled;
+        return c;
+    }
+    // In ring order, as the reconnection expects: of two crossings on one side the
+    // first in the ring is taken apart first.
+    std::sort(c.aFound.begin(), c.aFound.end(), [](const Crossing& l, const Crossing& r) {
+        return std::less<>()(l.first, r.first) || (l.first == r.first && std::less<>()(l.second, r.second));
+    });
     return c;
 }
 
@@ -163,14 +188,14 @@ bool windsOnceAround(const Node* pFirst, const Node& c) {
 }
 
 Crossings findCrossings(std::vector<Node>& aNodes) {
-    Node* aSides[kPairwiseSides];
+    Node* aSides[kSweepSides];
     std::size_t n = 0;
     for (Node& q : aNodes) {
         if (q.bRemoved || q.next == &q) continue;
-        if (n == kPairwiseSides) return Search(aNodes).run();
+        if (n == kSweepSides) return Search(aNodes).run();
         aSides[n++] = &q;
     }
-    return findCrossingsPairwise(aSides, n);
+    return sweepCrossings(aSides, n);
 }
 
 }  // namespace ringclip
