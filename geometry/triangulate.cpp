@@ -340,11 +340,14 @@ bool Triangulator::anyBlocker(const Node* a, const Node* b, const Node* c) {
     if (m_bTree) return m_cTree.anyBlocker(a, b, c);
     if (m_bZOrder) {
         const bool bBlocked = m_cList.anyBlocker(a, b, c);
-        // Past this many steps a point, the ears are long needles among many reflex
-        // corners (points at random radii), where walking the list grows as n^2 and the
-        // quadtree's n^1.5 pays for building it.
-        constexpr std::size_t kStepsPerPoint = 48, kStepsAtLeast = 4096;
-        if (m_cList.steps() > kStepsPerPoint * m_aNodes.size() + kStepsAtLeast) {
+        // Past this many steps a test on average, the ears are long needles among many
+        // reflex corners (points at random radii, combs, spirals), where walking the
+        // list grows as n^2 and the quadtree's n^1.5 pays for building it. The rate is
+        // judged from the first test, so a large ring spends little walking before the
+        // handover; the allowance per point keeps rings of a few thousand points, whose
+        // first ears are long but the rest short, on the cheaper list.
+        constexpr std::size_t kStepsPerTest = 32, kStepsPerPoint = 4, kStepsAtLeast = 4096;
+        if (m_cList.steps() > kStepsPerTest * m_cList.tests() + kStepsPerPoint * m_aNodes.size() + kStepsAtLeast) {
             m_bTree = true;
             m_cTree.build(m_aNodes, m_bOneLoop);
         }

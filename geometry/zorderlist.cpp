@@ -28,6 +28,11 @@ std::uint32_t cell(double v, double v0, double fScale) {
     return f <= 0.0 ? 0u : f >= kCells ? static_cast<std::uint32_t>(kCells) : static_cast<std::uint32_t>(f);
 }
 
+template <typename Grid>
+std::uint32_t code(const Grid& g, double x, double y) {
+    return spread(cell(x, g.fX0, g.fScaleX)) | (spread(cell(y, g.fY0, g.fScaleY)) << 1);
+}
+
 // Sorts keys by their upper 32 bits, a byte at a time from the lowest: a few passes
 // over the keys where a comparison sort would take log n.
 void sortByCode(std::vector<std::uint64_t>& aKeys) {
@@ -43,31 +48,27 @@ void sortByCode(std::vector<std::uint64_t>& aKeys) {
 
 }  // namespace
 
-std::uint32_t ZOrderList::code(double x, double y) const {
-    return spread(cell(x, m_fX0, m_fScaleX)) | (spread(cell(y, m_fY0, m_fScaleY)) << 1);
-}
-
 void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
     double x1 = 0.0, y1 = 0.0;
     bool bFirst = true;
     for (const Node& q : aNodes) {
         if (q.bRemoved) continue;
         if (bFirst) {
-            m_fX0 = x1 = q.x;
-            m_fY0 = y1 = q.y;
+            m_cGrid.fX0 = x1 = q.x;
+            m_cGrid.fY0 = y1 = q.y;
             bFirst = false;
         }
-        m_fX0 = std::min(m_fX0, q.x);
-        m_fY0 = std::min(m_fY0, q.y);
+        m_cGrid.fX0 = std::min(m_cGrid.fX0, q.x);
+        m_cGrid.fY0 = std::min(m_cGrid.fY0, q.y);
         x1 = std::max(x1, q.x);
         y1 = std::max(y1, q.y);
     }
     // One cell size in the ring's own units for both axes: a long flat ring gets few
     // rows, so an ear of a few cells spans a short stretch of codes however it lies.
     iAspect = std::clamp(iAspect, -kMaxAspect, kMaxAspect);
-    const double fSide = std::max(x1 - m_fX0, std::ldexp(y1 - m_fY0, -iAspect));
-    m_fScaleX = fSide > 0.0 ? kCells / fSide : 0.0;
-    m_fScaleY = std::ldexp(m_fScaleX, -iAspect);
+    const double fSide = std::max(x1 - m_cGrid.fX0, std::ldexp(y1 - m_cGrid.fY0, -iAspect));
+    m_cGrid.fScaleX = fSide > 0.0 ? kCells / fSide : 0.0;
+    m_cGrid.fScaleY = std::ldexp(m_cGrid.fScaleX, -iAspect);
     // Code and place in one key: the list follows the codes, ties the ring's order.
     std::vector<std::uint64_t> aKeys;
     aKeys.reserve(aNodes.size());
@@ -75,7 +76,7 @@ void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
         Node& q = aNodes[k];
         q.prevZ = q.nextZ = nullptr;
         if (q.bRemoved) continue;
-        q.z = code(q.x, q.y);
+        q.z = code(m_cGrid, q.x, q.y);
         aKeys.push_back((std::uint64_t{q.z} << 32) | k);
     }
     // Below this many a comparison sort is the quicker: the passes cost their counts.
@@ -106,12 +107,21 @@ bool ZOrderList::anyBlocker(const Node* a, const Node* b, const Node* c) {
         return p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1 && p != a && p != c && p->iLoop == b->iLoop &&
                inTriangle(a, b, c, p->x, p->y) && blocksEars(p);
     };
-    const std::uint32_t zLo = code(x0, y0), zHi = code(x1, y1);
-    std::size_t iSteps = 0;
+    const std::uint32_t zLo = code(m_cGrid, x0, y0), zHi = code(m_cGrid, x1, y1);
+    // Both ways at once: a blocker mostly lies near the ear, on either side of it.
+    const Node* pUp = b->nextZ;
+    const Node* pDown = b->prevZ;
+    std::size_t iSteps = 1;
     bool bFound = false;
-    for (const Node* p = b->nextZ; !bFound && p && p->z <= zHi; p = p->nextZ, ++iSteps) bFound = blocks(p);
-    for (const Node* p = b->prevZ; !bFound && p && p->z >= zLo; p = p->prevZ, ++iSteps) bFound = blocks(p);
-    m_iSteps += iSteps + 1;
+    for (; !bFound && pUp && pUp->z <= zHi && pDown && pDown->z >= zLo; iSteps += 2) {
+        bFound = blocks(pUp) || blocks(pDown);
+        pUp = pUp->nextZ;
+        pDown = pDown->prevZ;
+    }
+    for (; !bFound && pUp && pUp->z <= zHi; pUp = pUp->nextZ, ++iSteps) bFound = blocks(pUp);
+    for (; !bFound && pDown && pDown->z >= zLo; pDown = pDown->prevZ, ++iSteps) bFound = blocks(pDown);
+    m_iSteps += iSteps;
+    ++m_iTests;
     return bFound;
 }
 

@@ -25,14 +25,18 @@ public:
     // counter-clockwise triangle abc? Loops may lie inside one another; each is clipped
     // on its own.
     bool anyBlocker(const Node* a, const Node* b, const Node* c);
-    // Points passed by all tests so far: the measure of what the list costs.
+    // Points passed by all tests so far, and the tests: the measure of what the list costs.
     std::size_t steps() const { return m_iSteps; }
+    std::size_t tests() const { return m_iTests; }
 
 private:
-    std::uint32_t code(double x, double y) const;
+    // The ring's box cut into cells, whose codes the curve follows.
+    struct Grid {
+        double fX0 = 0.0, fY0 = 0.0, fScaleX = 0.0, fScaleY = 0.0;
+    };
 
-    double m_fX0 = 0.0, m_fY0 = 0.0, m_fScaleX = 0.0, m_fScaleY = 0.0;
-    std::size_t m_iSteps = 0;
+    Grid m_cGrid;
+    std::size_t m_iSteps = 0, m_iTests = 0;
 };
 
 }  // namespace ringclip
