@@ -19,7 +19,7 @@ using Ring = std::vector<std::array<double, 2>>;
 // after the fourth.
 class Triangulator {
 public:
-    explicit Triangulator(std::vector<std::uint32_t>& aOut) : m_aOut(aOut) {}
+    Triangulator(std::vector<std::uint32_t>& aOut, std::vector<Node>& aNodes) : m_aOut(aOut), m_aNodes(aNodes) {}
 
     // The driver: link, take apart, index, clip; then cure until nothing is left.
     void run(const Ring& aRing);
@@ -79,7 +79,7 @@ private:
     void fan(Node* pStart);
 
     std::vector<std::uint32_t>& m_aOut;
-    std::vector<Node> m_aNodes;  // never grows after the start, so addresses hold
+    std::vector<Node>& m_aNodes;  // never grows after the start, so addresses hold
     Node* m_pFirst = nullptr;    // a point of the ring while it is still one loop
     int m_iAspect = 0;           // the power of two by which y was scaled more than x
     Node m_cCentre;              // the centre of the ring's box
@@ -161,7 +161,7 @@ Node* Triangulator::orderAndScale(const Ring& aRing) {
     const std::size_t n = aRing.size();
     auto point = [&](std::size_t k) { return std::array<double, 2>{cX(aRing[k][0]), cY(aRing[k][1])}; };
     const bool bReverse = !isCounterClockwise(n, point);
-    m_aNodes.resize(n);
+    m_aNodes.assign(n, Node{});  // the buffer may hold an earlier ring's nodes
     Node* pLast = nullptr;
     for (std::size_t k = 0; k < n; ++k) {
         Node& q = m_aNodes[k];
@@ -552,7 +552,13 @@ void Triangulator::fan(Node* pStart) {
 }  // namespace ringclip
 
 std::vector<std::uint32_t> triangulateRing(const std::vector<std::array<double, 2>>& aRing) {
+    // Rings the size of a stroke keep their nodes in a buffer of the thread's, so that
+    // the triangles are their only request for memory; larger ones, where that request
+    // costs little beside the work, free theirs at once.
+    constexpr std::size_t kBufferedPoints = 4096;
+    thread_local std::vector<ringclip::Node> tBuffer;
+    std::vector<ringclip::Node> aOwn;
     std::vector<std::uint32_t> aTriangles;
-    ringclip::Triangulator(aTriangles).run(aRing);
+    ringclip::Triangulator(aTriangles, aRing.size() <= kBufferedPoints ? tBuffer : aOwn).run(aRing);
     return aTriangles;
 }
