@@ -26,7 +26,7 @@
 #include <mudbox/mudbox.h>
 
 #include "bench/benchsupport.h"
-#include "tests/geometry/rings.h"
+#include "tests/support/rings.h"
 #include "geometry/triangulate.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "geometry/polygonclip.h"
 #include "geometry/triangulate.h"
+#include "support/rings.h"
 
 namespace {
 
@@ -39,15 +40,6 @@ double segmentDistance(const Point& p, const Point& a, const Point& b) {
     return std::hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
 }
 
-Ring circle(double cx, double cy, double r, int n) {
-    Ring a;
-    for (int i = 0; i < n; ++i) {
-        const double t = 2.0 * 3.14159265358979 * i / n;
-        a.push_back({{cx + r * std::cos(t), cy + r * std::sin(t)}});
-    }
-    return a;
-}
-
 struct Case {
     std::string sName;
     Ring aRing;
@@ -57,9 +49,9 @@ std::vector<Case> cases() {
     return {
         {"inside", {{{-2, -1}}, {{3, -1}}, {{0.25, 2}}, {{-1.5, 0.125}}}},
         {"square across the right side", {{{0, 0}}, {{10, 0}}, {{10, 1}}, {{0, 1}}}},
-        {"far loop around everything", circle(0.5, 0.5, 1e6, 64)},
+        {"far loop around everything", rings::circle(64, 1e6, 0.5, 0.5)},
         {"points near the float limit", {{{-3e38, -3e38}}, {{3e38, -3e38}}, {{0.1, 3e38}}}},
-        {"loop crossing two sides", circle(3, 2, 2.5, 40)},
+        {"loop crossing two sides", rings::circle(40, 2.5, 3, 2)},
         {"bow tie", {{{-50, -40}}, {{60, 30}}, {{60, -40}}, {{-50, 30}}}},
         {"comb", {{{-1, -0.5}}, {{-1, 9}}, {{0, 9}}, {{0, 0}}, {{1, 0}}, {{1, 9}}, {{2, 9}}, {{2, -0.5}}}},
         {"beside the rectangle", {{{10, 10}}, {{20, 10}}, {{20, 20}}}},
@@ -137,7 +129,7 @@ TEST(PolygonClipTest, ExactInsideAndWalledAround) {
     EXPECT_EQ(cInside.aWalls.size(), 2 * aInside.size());
     EXPECT_FALSE(isRingInRectangle({{{3.0000001, 0}}}, kRectangle));
 
-    const Ring aAround = circle(0, 0, 1e9, 7);
+    const Ring aAround = rings::circle(7, 1e9);
     const ClippedPolygon cAround = clipPolygonToRectangle(aAround, triangulateRing(aAround), kRectangle);
     double fArea = 0.0, fWalls = 0.0;
     for (std::size_t k = 0; k < cAround.aTriangles.size(); k += 3)

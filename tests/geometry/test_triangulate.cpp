@@ -9,21 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "rings.h"
+#include "support/rings.h"
 #include "geometry/triangulate.h"
 
 namespace {
 
 using Ring = std::vector<std::array<double, 2>>;
 using Tris = std::vector<std::uint32_t>;
+using rings::reversed;
+using rings::scaled;
 
 const double kPi = 3.14159265358979323846;
-
-double ringArea(const Ring& r) {
-    double a = 0.0;
-    for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) a += r[j][0] * r[i][1] - r[i][0] * r[j][1];
-    return 0.5 * a;
-}
 
 double triArea(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
     return 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
@@ -44,57 +40,65 @@ bool crossesProperly(const std::array<double, 2>& a, const std::array<double, 2>
     return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }
 
-Ring reversed(Ring r) {
-    std::reverse(r.begin(), r.end());
-    return r;
+using Wide = long double;  // squares of 1e300 and of 1e-300 stay in range
+
+Wide wideArea(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
+    return ((Wide(b[0]) - a[0]) * (Wide(c[1]) - a[1]) - (Wide(b[1]) - a[1]) * (Wide(c[0]) - a[0])) / 2;
 }
 
-Ring regular(int n, double radius) {
+Wide wideRingArea(const Ring& r) {
+    Wide f = 0;
+    for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+        f += (Wide(r[j][0]) - r[i][0]) * (Wide(r[j][1]) + r[i][1]);
+    return f / 2;
+}
+
+// N - 2 triangles; at most that (collinear or repeated points); some; any number.
+enum class Expect { kAll, kSomeLeftOut, kSelfCrossing, kAny };
+
+struct Kind {
+    std::string sName;
     Ring r;
-    for (int i = 0; i < n; ++i)
-        r.push_back({{radius * std::cos(2 * kPi * i / n), radius * std::sin(2 * kPi * i / n)}});
-    return r;
-}
+    Expect eExpect;
+};
 
-Ring star(int points, double outer, double inner) {
-    Ring r;
-    for (int i = 0; i < 2 * points; ++i) {
-        double rad = i % 2 ? inner : outer;
-        r.push_back({{rad * std::cos(kPi * i / points), rad * std::sin(kPi * i / points)}});
+// The contract on any ring: index triples into the ring, each triangle counter-
+// clockwise with positive area; on a simple ring, areas that add up to the ring's.
+// Returns the triangles' summed area.
+Wide expectContract(const Ring& r, const Tris& t, Expect eExpect) {
+    EXPECT_EQ(t.size() % 3, 0u);
+    if (eExpect != Expect::kAny) {
+        EXPECT_FALSE(t.empty());
     }
-    return r;
-}
-
-// A band wound around twice, as drawn by hand: a small even wobble on every point.
-Ring spiral(int perTurn, double turns) {
-    Ring outer, inner;
-    int n = static_cast<int>(perTurn * turns);
-    for (int i = 0; i <= n; ++i) {
-        double t = 2 * kPi * i / perTurn;
-        double wobble = 0.15 * std::sin(37.0 * i);
-        double rIn = 1.0 + t + wobble, rOut = 4.0 + t + wobble;
-        inner.push_back({{rIn * std::cos(t), rIn * std::sin(t)}});
-        outer.push_back({{rOut * std::cos(t), rOut * std::sin(t)}});
+    Wide fSum = 0;
+    std::size_t iFlat = 0;
+    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+        if (std::max({t[k], t[k + 1], t[k + 2]}) >= r.size()) {
+            ADD_FAILURE() << "triangle " << k / 3 << " points outside the ring";
+            return fSum;
+        }
+        const Wide f = wideArea(r[t[k]], r[t[k + 1]], r[t[k + 2]]);
+        if (!(f > 0)) ++iFlat;
+        fSum += f;
     }
-    Ring r = outer;
-    for (int i = n; i >= 0; --i) r.push_back(inner[static_cast<std::size_t>(i)]);
-    return r;
+    EXPECT_EQ(iFlat, 0u) << "triangles without positive area, of " << r.size() << " points";
+    if (eExpect == Expect::kSelfCrossing || eExpect == Expect::kAny) return fSum;
+    if (eExpect == Expect::kAll)
+        EXPECT_EQ(t.size() / 3, r.size() - 2);
+    else
+        EXPECT_LE(t.size() / 3, r.size() - 2);
+    const Wide fArea = std::fabs(wideRingArea(r));
+    EXPECT_LE(std::fabs(fSum - fArea), 1e-9L * fArea) << double(fSum) << " against " << double(fArea);
+    return fSum;
 }
 
-// Every triangle counter-clockwise with positive area, inside the ring, its sides
-// crossing no ring side; the areas add up to the ring's.
-void expectCovers(const Ring& r, const Tris& t, std::size_t iTriangles) {
-    ASSERT_EQ(t.size() % 3, 0u);
-    EXPECT_EQ(t.size() / 3, iTriangles);
-    double fSum = 0.0;
-    for (std::size_t k = 0; k < t.size(); k += 3) {
-        ASSERT_LT(t[k], r.size());
-        ASSERT_LT(t[k + 1], r.size());
-        ASSERT_LT(t[k + 2], r.size());
+// The contract on a simple ring, N - 2 triangles, and each triangle inside the ring,
+// its sides crossing no ring side.
+void expectCovers(const Ring& r, const Tris& t) {
+    expectContract(r, t, Expect::kAll);
+    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+        if (std::max({t[k], t[k + 1], t[k + 2]}) >= r.size()) return;
         const auto &a = r[t[k]], &b = r[t[k + 1]], &c = r[t[k + 2]];
-        double fA = triArea(a, b, c);
-        EXPECT_GT(fA, 0.0) << "triangle " << k / 3;
-        fSum += fA;
         EXPECT_TRUE(insideRing(r, (a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3)) << "triangle " << k / 3;
         if (r.size() <= 200) {
             const std::array<double, 2>* side[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
@@ -103,7 +107,6 @@ void expectCovers(const Ring& r, const Tris& t, std::size_t iTriangles) {
                     EXPECT_FALSE(crossesProperly(*s[0], *s[1], r[j], r[i])) << "triangle " << k / 3;
         }
     }
-    EXPECT_NEAR(fSum, std::fabs(ringArea(r)), 1e-9 * std::fabs(ringArea(r)) + 1e-12);
 }
 
 }  // namespace
@@ -117,46 +120,35 @@ TEST(Triangulate, SimpleRingsOfEitherWindingGiveNMinusTwoTrianglesInside) {
     const std::vector<Case> aCases = {
         {"triangle", {{{0, 0}}, {{1, 0}}, {{0, 1}}}},
         {"square", {{{0, 0}}, {{1, 0}}, {{1, 1}}, {{0, 1}}}},
-        {"circle of 40", regular(40, 3.0)},
+        {"circle of 40", rings::circle(40, 3.0)},
         {"L", l},
-        {"star", star(7, 5.0, 1.5)},
+        {"star", rings::star(14, 5.0, 1.5)},
         {"comb", rings::comb(4 * 12 + 3)},
-        {"spiral", spiral(24, 2.5)},
-        {"spiral of 100 points, indexed", spiral(40, 2.5)},
+        {"spiral", rings::spiralBand(24, 2.5)},
+        {"spiral of 100 points, indexed", rings::spiralBand(40, 2.5)},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.sName);
-        expectCovers(c.r, triangulateRing(c.r), c.r.size() - 2);
-        expectCovers(reversed(c.r), triangulateRing(reversed(c.r)), c.r.size() - 2);
+        expectCovers(c.r, triangulateRing(c.r));
+        expectCovers(reversed(c.r), triangulateRing(reversed(c.r)));
     }
 }
 
 TEST(Triangulate, RingsOfThousandsOfPoints) {
-    const Ring aSpiral = spiral(1000, 2.2);  // 4402 points
-    expectCovers(aSpiral, triangulateRing(aSpiral), aSpiral.size() - 2);
-    const Ring aStar = star(1500, 10.0, 9.0);  // 3000 points
-    expectCovers(aStar, triangulateRing(aStar), aStar.size() - 2);
+    const Ring aSpiral = rings::spiralBand(1000, 2.2);  // 4402 points
+    expectCovers(aSpiral, triangulateRing(aSpiral));
+    const Ring aStar = rings::star(3000, 10.0, 9.0);  // 3000 points
+    expectCovers(aStar, triangulateRing(aStar));
 }
 
 TEST(Triangulate, CollinearAndRepeatedPointsAreLeftOutButTheRingIsCovered) {
     // A square with points on its sides, a doubled corner and its first point repeated
     // at the end: only the four corners make triangles.
     const Ring r{{{0, 0}}, {{1, 0}}, {{2, 0}}, {{2, 0}}, {{2, 1}}, {{2, 2}}, {{1, 2}}, {{0, 2}}, {{0, 1}}, {{0, 0}}};
-    const Tris t = triangulateRing(r);
-    double fSum = 0.0;
-    for (std::size_t k = 0; k < t.size(); k += 3) {
-        double fA = triArea(r[t[k]], r[t[k + 1]], r[t[k + 2]]);
-        EXPECT_GT(fA, 0.0);
-        fSum += fA;
-    }
-    EXPECT_NEAR(fSum, 4.0, 1e-12);
-    EXPECT_LE(t.size() / 3, r.size() - 2);
+    expectContract(r, triangulateRing(r), Expect::kSomeLeftOut);
     // An L with a spike that runs out and back along one line.
     const Ring s{{{0, 0}}, {{4, 0}}, {{4, 1}}, {{6, 1}}, {{4, 1}}, {{1, 1}}, {{1, 3}}, {{0, 3}}};
-    const Tris u = triangulateRing(s);
-    fSum = 0.0;
-    for (std::size_t k = 0; k < u.size(); k += 3) fSum += triArea(s[u[k]], s[u[k + 1]], s[u[k + 2]]);
-    EXPECT_NEAR(fSum, 6.0, 1e-12);
+    expectContract(s, triangulateRing(s), Expect::kSomeLeftOut);
 }
 
 TEST(Triangulate, DegenerateRingsGiveNoTriangles) {
@@ -196,93 +188,8 @@ TEST(Triangulate, SelfCrossingRingsEndWithValidTriangles) {
         aScribble.push_back({{x, y}});
     }
     aCases.push_back(aScribble);
-    for (const Ring& r : aCases) {
-        const Tris t = triangulateRing(r);
-        ASSERT_EQ(t.size() % 3, 0u);
-        for (std::size_t k = 0; k < t.size(); k += 3) {
-            ASSERT_LT(std::max({t[k], t[k + 1], t[k + 2]}), r.size());
-            EXPECT_GE(triArea(r[t[k]], r[t[k + 1]], r[t[k + 2]]), 0.0);
-        }
-        EXPECT_FALSE(t.empty());
-    }
+    for (const Ring& r : aCases) expectContract(r, triangulateRing(r), Expect::kSelfCrossing);
 }
-
-namespace {
-
-using Wide = long double;  // squares of 1e300 and of 1e-300 stay in range
-
-Wide wideArea(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
-    return ((Wide(b[0]) - a[0]) * (Wide(c[1]) - a[1]) - (Wide(b[1]) - a[1]) * (Wide(c[0]) - a[0])) / 2;
-}
-
-Wide wideRingArea(const Ring& r) {
-    Wide f = 0;
-    for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
-        f += (Wide(r[j][0]) - r[i][0]) * (Wide(r[j][1]) + r[i][1]);
-    return f / 2;
-}
-
-Ring scaled(Ring r, double f) {
-    for (auto& p : r) p = {{p[0] * f, p[1] * f}};
-    return r;
-}
-
-// Every point twice in a row.
-Ring doubled(const Ring& r) {
-    Ring a;
-    for (const auto& p : r) a.insert(a.end(), {p, p});
-    return a;
-}
-
-// A bar with a notch in its top, each of its sides carrying `k` points in a line.
-Ring collinearRuns(int k) {
-    const std::array<std::array<double, 2>, 7> aCorners = {
-        {{{0, 0}}, {{8, 0}}, {{8, 2}}, {{5, 2}}, {{4, 1}}, {{3, 2}}, {{0, 2}}}};
-    Ring r;
-    for (std::size_t i = 0; i < aCorners.size(); ++i) {
-        const auto& a = aCorners[i];
-        const auto& b = aCorners[(i + 1) % aCorners.size()];
-        for (int j = 0; j < k; ++j) r.push_back({{a[0] + (b[0] - a[0]) * j / k, a[1] + (b[1] - a[1]) * j / k}});
-    }
-    return r;
-}
-
-// N - 2 triangles; at most that (collinear or repeated points); some; any number.
-enum class Expect { kAll, kSomeLeftOut, kSelfCrossing, kAny };
-
-struct Kind {
-    std::string sName;
-    Ring r;
-    Expect eExpect;
-};
-
-// The contract on any ring: index triples into the ring, each triangle counter-
-// clockwise with positive area; on a simple ring, areas that add up to the ring's.
-void expectContract(const Kind& c, const Tris& t) {
-    SCOPED_TRACE(c.sName);
-    ASSERT_EQ(t.size() % 3, 0u);
-    if (c.eExpect != Expect::kAny) {
-        EXPECT_FALSE(t.empty());
-    }
-    Wide fSum = 0;
-    std::size_t iFlat = 0;
-    for (std::size_t k = 0; k < t.size(); k += 3) {
-        ASSERT_LT(std::max({t[k], t[k + 1], t[k + 2]}), c.r.size());
-        const Wide f = wideArea(c.r[t[k]], c.r[t[k + 1]], c.r[t[k + 2]]);
-        if (!(f > 0)) ++iFlat;
-        fSum += f;
-    }
-    EXPECT_EQ(iFlat, 0u) << "triangles without positive area";
-    if (c.eExpect == Expect::kSelfCrossing || c.eExpect == Expect::kAny) return;
-    if (c.eExpect == Expect::kAll)
-        EXPECT_EQ(t.size() / 3, c.r.size() - 2);
-    else
-        EXPECT_LE(t.size() / 3, c.r.size() - 2);
-    const Wide fArea = std::fabs(wideRingArea(c.r));
-    EXPECT_LE(std::fabs(fSum - fArea), 1e-9L * fArea) << double(fSum) << " against " << double(fArea);
-}
-
-}  // namespace
 
 TEST(Triangulate, EveryKindOfRingKeepsTheContract) {
     const Ring aCircle = rings::circle(600), aStar = rings::randomStar(1000);
@@ -294,8 +201,8 @@ TEST(Triangulate, EveryKindOfRingKeepsTheContract) {
         {"leaning comb", rings::comb(401, 80.0), kAll},
         {"spiral", rings::spiral(2000), kAll},
         {"star", rings::star(1000), kAll},
-        {"collinear runs", collinearRuns(25), kSome},
-        {"repeated points", doubled(aStar), kSome},
+        {"collinear runs", rings::collinearRuns(25), kSome},
+        {"repeated points", rings::doubled(aStar), kSome},
         {"huge coordinates", scaled(aStar, 1e300), kAll},
         {"tiny coordinates", scaled(aStar, 1e-300), kAll},
         {"subnormal coordinates", scaled(rings::comb(101), 1e-320), kSome},
@@ -308,8 +215,10 @@ TEST(Triangulate, EveryKindOfRingKeepsTheContract) {
         {"loop along a line", {{{3, 2}}, {{2, 1}}, {{2, 0}}, {{3, 1}}, {{1, 1}}, {{1, 3}}, {{3, 1}}}, kCrossing},
     };
     for (const Kind& c : aKinds) {
-        expectContract(c, triangulateRing(c.r));
-        expectContract({c.sName + ", reversed", reversed(c.r), c.eExpect}, triangulateRing(reversed(c.r)));
+        SCOPED_TRACE(c.sName);
+        expectContract(c.r, triangulateRing(c.r), c.eExpect);
+        SCOPED_TRACE("reversed");
+        expectContract(reversed(c.r), triangulateRing(reversed(c.r)), c.eExpect);
     }
 }
 
@@ -386,8 +295,8 @@ TEST(Triangulate, TangledLatticeRingsEndWithTheContractKept) {
                           std::ldexp(static_cast<double>(cRandom() % iLattice), iExponent)}});
         const bool bSimple = isSimple(r);
         iSimple += bSimple;
-        expectContract({"lattice ring " + std::to_string(k), r, bSimple ? Expect::kAll : Expect::kAny},
-                       triangulateRing(r));
+        SCOPED_TRACE("lattice ring " + std::to_string(k));
+        expectContract(r, triangulateRing(r), bSimple ? Expect::kAll : Expect::kAny);
         if (HasFailure()) break;
     }
     EXPECT_GT(iSimple, 100u);  // the simple ones are checked exactly
@@ -395,42 +304,10 @@ TEST(Triangulate, TangledLatticeRingsEndWithTheContractKept) {
 
 namespace {
 
-// (sin t, sin t cos t): a figure-eight whose point 0 sits on its crossing, the other
-// branch passing through it.
-Ring centredEight(int n) {
-    Ring r;
-    for (int k = 0; k < n; ++k) r.push_back({{std::sin(2 * kPi * k / n), std::sin(2 * kPi * k / n) * std::cos(2 * kPi * k / n)}});
-    return r;
-}
-
-Ring randomWalk(int n) {
-    std::mt19937 cRandom(static_cast<unsigned>(n) + 99u);
-    std::normal_distribution<double> d(0.0, 1.0);
-    Ring r;
-    double x = 0.0, y = 0.0;
-    for (int i = 0; i < n; ++i) {
-        x += d(cRandom);
-        y += d(cRandom);
-        r.push_back({{x, y}});
-    }
-    return r;
-}
-
-// Sum of the triangles' areas; every triangle counter-clockwise with positive area.
-Wide coveredArea(const Ring& r, const Tris& t) {
-    EXPECT_EQ(t.size() % 3, 0u);
-    Wide fSum = 0;
-    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
-        const Wide f = wideArea(r[t[k]], r[t[k + 1]], r[t[k + 2]]);
-        EXPECT_GT(f, 0) << "triangle " << k / 3 << " of " << r.size() << " points";
-        fSum += f;
-    }
-    return fSum;
-}
-
 // The contract on any ring, and one region whichever way the ring runs.
 Wide expectSameEachWay(const Ring& r) {
-    const Wide fOn = coveredArea(r, triangulateRing(r)), fBack = coveredArea(reversed(r), triangulateRing(reversed(r)));
+    const Wide fOn = expectContract(r, triangulateRing(r), Expect::kAny);
+    const Wide fBack = expectContract(reversed(r), triangulateRing(reversed(r)), Expect::kAny);
     EXPECT_LE(std::fabs(fOn - fBack), 1e-3L * std::max(fOn, fBack)) << r.size() << " points";
     return fOn;
 }
@@ -439,9 +316,9 @@ Wide expectSameEachWay(const Ring& r) {
 
 TEST(Triangulate, SmallSelfCrossingRingsOfEverySizeKeepTheContractEachWay) {
     const std::vector<std::pair<std::string, Ring (*)(int)>> aKinds = {
-        {"figure-eight", centredEight},   {"figure-eight off its points", rings::figureEight},
+        {"figure-eight", rings::centredEight},   {"figure-eight off its points", rings::figureEight},
         {"star polygon", rings::starPolygon}, {"random points in a box", [](int n) { return rings::scribble(n, static_cast<unsigned>(n)); }},
-        {"random walk", randomWalk},
+        {"random walk", rings::randomWalk},
     };
     for (const auto& [sName, make] : aKinds) {
         SCOPED_TRACE(sName);
@@ -454,7 +331,7 @@ TEST(Triangulate, SmallSelfCrossingRingsOfEverySizeKeepTheContractEachWay) {
 
 TEST(Triangulate, FigureEightsAreCoveredOnceOverBothLobes) {
     for (int n : {20, 28, 42, 64, 74, 84, 300, 40000}) {
-        const Ring r = centredEight(n);
+        const Ring r = rings::centredEight(n);
         // The lobes meet at point 0 and point n / 2, which lie on each other's sides. No
         // overlap: at most the lobes; the corner cut off where they meet is small.
         const Ring aRight(r.begin(), r.begin() + n / 2 + 1);
@@ -473,5 +350,5 @@ TEST(Triangulate, EveryKindAndFixtureCoversOneRegionEachWay) {
         SCOPED_TRACE(c.sName);
         expectSameEachWay(c.make(3000));
     }
-    for (int n : {300, 2000, 20000}) expectSameEachWay(randomWalk(n));
+    for (int n : {300, 2000, 20000}) expectSameEachWay(rings::randomWalk(n));
 }

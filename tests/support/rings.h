@@ -3,6 +3,7 @@
 // same ring.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -18,9 +19,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Simple rings.
 
-inline Ring circle(int n) {
+inline Ring circle(int n, double fRadius = 1.0, double fX = 0.0, double fY = 0.0) {
     Ring r;
-    for (int i = 0; i < n; ++i) r.push_back({{std::cos(2 * kPi * i / n), std::sin(2 * kPi * i / n)}});
+    for (int i = 0; i < n; ++i)
+        r.push_back({{fX + fRadius * std::cos(2 * kPi * i / n), fY + fRadius * std::sin(2 * kPi * i / n)}});
     return r;
 }
 
@@ -69,6 +71,36 @@ inline Ring spiral(int n) {
     return r;
 }
 
+// A band wound round `fTurns` times, `iPerTurn` points a turn on each of its sides,
+// with a small even wobble on every point, as drawn by hand.
+inline Ring spiralBand(int iPerTurn, double fTurns) {
+    Ring aOuter, aInner;
+    const int n = static_cast<int>(iPerTurn * fTurns);
+    for (int i = 0; i <= n; ++i) {
+        const double t = 2 * kPi * i / iPerTurn;
+        const double fWobble = 0.15 * std::sin(37.0 * i);
+        const double fIn = 1.0 + t + fWobble, fOut = 4.0 + t + fWobble;
+        aInner.push_back({{fIn * std::cos(t), fIn * std::sin(t)}});
+        aOuter.push_back({{fOut * std::cos(t), fOut * std::sin(t)}});
+    }
+    Ring r = aOuter;
+    for (int i = n; i >= 0; --i) r.push_back(aInner[static_cast<std::size_t>(i)]);
+    return r;
+}
+
+// A bar with a notch in its top, each of its sides carrying `k` points in a line.
+inline Ring collinearRuns(int k) {
+    const std::array<std::array<double, 2>, 7> aCorners = {
+        {{{0, 0}}, {{8, 0}}, {{8, 2}}, {{5, 2}}, {{4, 1}}, {{3, 2}}, {{0, 2}}}};
+    Ring r;
+    for (std::size_t i = 0; i < aCorners.size(); ++i) {
+        const auto& a = aCorners[i];
+        const auto& b = aCorners[(i + 1) % aCorners.size()];
+        for (int j = 0; j < k; ++j) r.push_back({{a[0] + (b[0] - a[0]) * j / k, a[1] + (b[1] - a[1]) * j / k}});
+    }
+    return r;
+}
+
 // Spikes between two radii, two points per spike.
 inline Ring star(int n, double fOuter = 10.0, double fInner = 9.0) {
     const int iSpikes = std::max(2, n / 2);
@@ -89,6 +121,15 @@ inline Ring figureEight(int n) {
         const double t = 2 * kPi * (i + 0.5) / n;
         r.push_back({{std::cos(t), std::sin(t) * std::cos(t)}});
     }
+    return r;
+}
+
+// (sin t, sin t cos t): a figure-eight whose point 0 sits on its crossing, the other
+// branch passing through it.
+inline Ring centredEight(int n) {
+    Ring r;
+    for (int k = 0; k < n; ++k)
+        r.push_back({{std::sin(2 * kPi * k / n), std::sin(2 * kPi * k / n) * std::cos(2 * kPi * k / n)}});
     return r;
 }
 
@@ -116,6 +157,20 @@ inline Ring scribble(int n, unsigned int iSeed = 12345) {
     return r;
 }
 
+// Steps of a seeded random walk.
+inline Ring randomWalk(int n) {
+    std::mt19937 cRandom(static_cast<unsigned>(n) + 99u);
+    std::normal_distribution<double> d(0.0, 1.0);
+    Ring r;
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < n; ++i) {
+        x += d(cRandom);
+        y += d(cRandom);
+        r.push_back({{x, y}});
+    }
+    return r;
+}
+
 // A circle drawn by hand past its start: the stroke begins outside, dips inside and
 // comes back, and its end runs on across that start, so the ring crosses itself once
 // where it closes, with a small loop that runs the other way.
@@ -135,6 +190,25 @@ inline Ring closingOverlap(int n) {
     return r;
 }
 
+// Changed copies.
+
+inline Ring reversed(Ring r) {
+    std::reverse(r.begin(), r.end());
+    return r;
+}
+
+inline Ring scaled(Ring r, double f) {
+    for (auto& p : r) p = {{p[0] * f, p[1] * f}};
+    return r;
+}
+
+// Every point twice in a row.
+inline Ring doubled(const Ring& r) {
+    Ring a;
+    for (const auto& p : r) a.insert(a.end(), {p, p});
+    return a;
+}
+
 struct Kind {
     std::string sName;
     Ring (*make)(int);
@@ -144,7 +218,7 @@ struct Kind {
 // Every kind, by name.
 inline const std::vector<Kind>& kinds() {
     static const std::vector<Kind> aKinds = {
-        {"convex", circle, true},
+        {"convex", [](int n) { return circle(n); }, true},
         {"concave", [](int n) { return randomStar(n); }, true},
         {"comb", [](int n) { return comb(n); }, true},
         {"leaning_comb", [](int n) { return comb(n, 0.2 * n); }, true},
