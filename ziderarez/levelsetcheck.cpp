@@ -64,18 +64,18 @@ const double kPi = 3.14159265358979323846;
 // The longest fan a vertex's walk follows; a longer one counts as open.
 const int kMaxFan = 64;
 
-// Reads a mesh's faces for the survey: corners first (checked against the vertex
-// count), world points only where a bound needs them.
+// Reads the faces of a mesh of N corners a face for the survey: corners first (checked
+// against the vertex count), world points only where a bound needs them. The corner
+// count is fixed at compile time: corners are counted round a face in the inner loops.
+template <unsigned int N>
 class FaceReader {
 public:
     FaceReader(const mudbox::Mesh& cMesh, const mudbox::Matrix& m)
-        : m_cMesh(cMesh), m_m(m), m_iVertices(cMesh.VertexCount()), m_iFaces(cMesh.FaceCount()),
-          m_iCorners(cMesh.Type() == mudbox::Topology::typeTriangular ? 3u : 4u) {}
+        : m_cMesh(cMesh), m_m(m), m_iVertices(cMesh.VertexCount()), m_iFaces(cMesh.FaceCount()) {}
 
-    unsigned int corners() const { return m_iCorners; }
     // False when a corner lies outside the mesh.
     bool indices(unsigned int f, unsigned int* aIndex) const {
-        for (unsigned int k = 0; k < m_iCorners; ++k) {
+        for (unsigned int k = 0; k < N; ++k) {
             aIndex[k] = m_cMesh.FaceVertexIndex(f, k);
             if (aIndex[k] >= m_iVertices) return false;
         }
@@ -84,26 +84,28 @@ public:
     openvdb::Vec3d point(unsigned int v) const { return openvdb::Vec3d(getWorldPoint(m_cMesh.VertexPosition(v), m_m)); }
     // The face across side k (corner k to corner k + 1), or -1 when there is none.
     int neighbour(unsigned int f, unsigned int k) const {
-        const int g = m_iCorners == 3 ? m_cMesh.TriangleAdjacency(f, k) : m_cMesh.QuadAdjacency(f, k);
+        const int g = N == 3 ? m_cMesh.TriangleAdjacency(f, k) : m_cMesh.QuadAdjacency(f, k);
         return g >= 0 && static_cast<unsigned int>(g) < m_iFaces ? g : -1;
     }
 
 private:
     const mudbox::Mesh& m_cMesh;
     const mudbox::Matrix& m_m;
-    const unsigned int m_iVertices, m_iFaces, m_iCorners;
+    const unsigned int m_iVertices, m_iFaces;
 };
 
 // The corner opposite side k within the triangle that holds it (a quad is the two
 // triangles 0 1 2 and 0 2 3, as the level-set conversion splits it).
-unsigned int oppositeCorner(unsigned int n, unsigned int k) {
+template <unsigned int n>
+unsigned int oppositeCorner(unsigned int k) {
     if (n == 3) return (k + 2) % 3;
     return (k == 0 || k == 3) ? 2u : 0u;
 }
 
 // The first side of a face (corners aIndex) that joins vertices a and b either way, or
 // n when none does.
-unsigned int sideOf(const unsigned int* aIndex, unsigned int n, unsigned int a, unsigned int b) {
+template <unsigned int n>
+unsigned int sideOf(const unsigned int* aIndex, unsigned int a, unsigned int b) {
     for (unsigned int j = 0; j < n; ++j) {
         const unsigned int c = aIndex[j], d = aIndex[(j + 1) % n];
         if ((c == a && d == b) || (c == b && d == a)) return j;
@@ -130,7 +132,9 @@ double acosUnit(double x) {
                                     x * (0.0308918810 + x * (-0.0170881256 + x * (0.0066700901 - x * 0.0012624911))))));
     return std::sqrt(1.0 - x) * p;
 }
-// Room above the polynomial's error, so that the bounds stay bounds.
+// asin(s) for s in [0, 1/2] from above: its series to s³, the rest bounded by 0.1 s⁵.
+double asinSmall(double s) { return s * (1.0 + s * s * (1.0 / 6.0 + 0.1 * s * s)); }
+// Room above the polynomial's error and the rounding, so that the bounds stay bounds.
 const double kAcosRoom = 1e-7;
 
 // The angle of directions from which an edge between two triangles is nearest: π less
@@ -139,7 +143,13 @@ const double kAcosRoom = 1e-7;
 double edgeTurn(const openvdb::Vec3d& u, const openvdb::Vec3d& v) {
     const double uv = u.lengthSqr() * v.lengthSqr();
     if (!(uv > 0.0) || !std::isfinite(uv)) return kPi;
-    const double c = std::max(-1.0, std::min(1.0, -u.dot(v) / std::sqrt(uv)));
+    const double dDot = -u.dot(v);
+    if (dDot > 0.0) {
+        // A gentle turn, the usual case, by its sine.
+        const double dSine2 = u.cross(v).lengthSqr() / uv;
+        if (dSine2 <= 0.25) return asinSmall(std::sqrt(dSine2)) + kAcosRoom;
+    }
+    const double c = std::max(-1.0, std::min(1.0, dDot / std::sqrt(uv)));
     return std::min(kPi, (c >= 0.0 ? acosUnit(c) : kPi - acosUnit(-c)) + kAcosRoom);
 }
 
@@ -147,22 +157,23 @@ double edgeTurn(const openvdb::Vec3d& u, const openvdb::Vec3d& v) {
 // when f and the face across are each other's neighbours there and f is the lower of
 // the two (the higher adds nothing), half of it otherwise (the face across brings the
 // other half), π times the length for a side without a face across.
-double sideTurn(const FaceReader& r, unsigned int f, const unsigned int* aIndex, const openvdb::Vec3d* p,
+template <unsigned int n>
+double sideTurn(const FaceReader<n>& r, unsigned int f, const unsigned int* aIndex, const openvdb::Vec3d* p,
                 unsigned int k) {
-    const unsigned int n = r.corners(), k1 = (k + 1) % n;
+    const unsigned int k1 = (k + 1) % n;
     const openvdb::Vec3d &a = p[k], &b = p[k1];
     const int g = r.neighbour(f, k);
     unsigned int d[4];
-    const unsigned int j = g >= 0 && r.indices(static_cast<unsigned int>(g), d) ? sideOf(d, n, aIndex[k], aIndex[k1]) : n;
+    const unsigned int j = g >= 0 && r.indices(static_cast<unsigned int>(g), d) ? sideOf<n>(d, aIndex[k], aIndex[k1]) : n;
     if (j == n) return kPi * (b - a).length();
     const bool bPaired = static_cast<unsigned int>(g) != f &&
                          r.neighbour(static_cast<unsigned int>(g), j) == static_cast<int>(f) &&
-                         sideOf(aIndex, n, d[j], d[(j + 1) % n]) == k;
+                         sideOf<n>(aIndex, d[j], d[(j + 1) % n]) == k;
     if (bPaired && static_cast<unsigned int>(g) < f) return 0.0;
     const double dLength = (b - a).length();
     if (dLength == 0.0) return 0.0;
-    const openvdb::Vec3d u = intoTriangle(a, b, p[oppositeCorner(n, k)]);
-    const openvdb::Vec3d v = intoTriangle(a, b, r.point(d[oppositeCorner(n, j)]));
+    const openvdb::Vec3d u = intoTriangle(a, b, p[oppositeCorner<n>(k)]);
+    const openvdb::Vec3d v = intoTriangle(a, b, r.point(d[oppositeCorner<n>(j)]));
     return (bPaired ? 1.0 : 0.5) * edgeTurn(u, v) * dLength;
 }
 
@@ -176,25 +187,16 @@ double sideTurn(const FaceReader& r, unsigned int f, const unsigned int* aIndex,
 // lower face ends there, before reading it. A fan that does not close within kMaxFan
 // faces, or a vertex without edges, takes the whole sphere for each corner whose walk
 // meets no lower face (at least the lowest one's).
-double cornerAngle(const FaceReader& r, unsigned int f, const unsigned int* aIndex, const openvdb::Vec3d* p,
+template <unsigned int n>
+double cornerAngle(const FaceReader<n>& r, unsigned int f, const unsigned int* aIndex, const openvdb::Vec3d* p,
                    unsigned int k) {
-    const unsigned int n = r.corners();
     const unsigned int v = aIndex[k], iClose = aIndex[(k + 1) % n];
-    const openvdb::Vec3d& q = p[k];
-    openvdb::Vec3d vSum(0.0);
-    int iEdges = 0;
-    auto addEdge = [&](const openvdb::Vec3d& o) {
-        const openvdb::Vec3d e = o - q;
-        const double l = e.length();
-        if (l > 0.0 && std::isfinite(l)) {
-            vSum += e / l;
-            ++iEdges;
-        }
-    };
-    // At face iCur, corner iCorner, the walk leaves across the side towards vertex iTo.
+    // At face iCur, corner iCorner, the walk leaves across the side towards vertex iTo;
+    // the far ends of the fan's edges beyond the first face's are kept for its end.
     unsigned int cur[4] = {aIndex[0], aIndex[1], aIndex[2], n == 4 ? aIndex[3] : 0u};
     unsigned int iCur = f, iCorner = k, iTo = aIndex[(k + n - 1) % n];
-    int iFan = 1;
+    unsigned int aFar[kMaxFan];
+    int iFan = 1, iFar = 0;
     bool bClosed = false;
     for (;;) {
         const unsigned int iNext = (iCorner + 1) % n, iPrev = (iCorner + n - 1) % n;
@@ -223,21 +225,36 @@ double cornerAngle(const FaceReader& r, unsigned int f, const unsigned int* aInd
         iCur = static_cast<unsigned int>(g);
         iCorner = iFound;
         iTo = iA == iTo ? iB : iA;
-        // Each edge once: the first face's two are in already.
-        if (iTo != iClose) addEdge(r.point(iTo));
+        // Each edge once: the first face's two are counted at the end.
+        if (iTo != iClose) aFar[iFar++] = iTo;
         ++iFan;
     }
     if (!bClosed) return 4.0 * kPi;
+
+    const openvdb::Vec3d& q = p[k];
+    openvdb::Vec3d vSum(0.0);
+    int iEdges = 0;
+    auto addEdge = [&](const openvdb::Vec3d& o) {
+        const openvdb::Vec3d e = o - q;
+        const double l = e.length();
+        if (l > 0.0 && std::isfinite(l)) {
+            vSum += e * (1.0 / l);
+            ++iEdges;
+        }
+    };
     addEdge(p[(k + 1) % n]);
     addEdge(p[(k + n - 1) % n]);
+    for (int i = 0; i < iFar; ++i) addEdge(r.point(aFar[i]));
     if (iEdges == 0) return 4.0 * kPi;
+    // 2π - 4 acos(m) = 4 asin(m).
     const double dMean = std::max(0.0, std::min(1.0, vSum.length() / iEdges));
+    if (dMean <= 0.5) return 4.0 * (asinSmall(dMean) + kAcosRoom);
     return std::max(0.0, 2.0 * kPi - 4.0 * (acosUnit(dMean) - kAcosRoom));
 }
 
+template <unsigned int n>
 FacePass surveyFaces(const mudbox::Mesh& cMesh, const mudbox::Matrix& m, bool bBand) {
-    const FaceReader r(cMesh, m);
-    const unsigned int n = r.corners();
+    const FaceReader<n> r(cMesh, m);
     return tbb::parallel_reduce(
         tbb::blocked_range<unsigned int>(0u, cMesh.FaceCount(), kGrain), FacePass(),
         [&](const tbb::blocked_range<unsigned int>& range, FacePass s) {
@@ -318,7 +335,8 @@ LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry, bool bBand) 
     cSurvey.iFaces = pMesh->FaceCount();
     const mudbox::Matrix m = cGeometry.Transformation()->ForwardMatrix();
 
-    const FacePass cFaces = surveyFaces(*pMesh, m, bBand);
+    const FacePass cFaces = pMesh->Type() == mudbox::Topology::typeTriangular ? surveyFaces<3>(*pMesh, m, bBand)
+                                                                                : surveyFaces<4>(*pMesh, m, bBand);
     if (cFaces.bOutside) {
         cSurvey.sFault = cornerMessage();
         return cSurvey;
