@@ -429,18 +429,25 @@ QString getLevelSetWorkFault(std::initializer_list<const mudbox::Geometry*> aSou
     std::vector<const mudbox::Geometry*> aGeometries;
     if (pTool) aGeometries.push_back(pTool);
     aGeometries.insert(aGeometries.end(), aSources.begin(), aSources.end());
+    // First the faults and boxes only, with each band taken as its whole box: the most
+    // the band's bound can give. Work that fits even so needs no closer look; the rest
+    // is measured face by face and refused only when that does not fit either.
     std::vector<LevelSetSurvey> aSurveys;
     aSurveys.reserve(aGeometries.size());
     for (const mudbox::Geometry* pGeometry : aGeometries) {
-        aSurveys.push_back(getLevelSetSurvey(*pGeometry));
-        const LevelSetSurvey& s = aSurveys.back();
+        aSurveys.push_back(getLevelSetSurvey(*pGeometry, false));
+        LevelSetSurvey& s = aSurveys.back();
         // An object without faces is the empty set: each command carries on with it.
         if (s.iFaces == 0) continue;  // nothing to check; it adds nothing to the work
         if (!s.sFault.isEmpty()) return s.sFault;
         if (!isInIndexRange(s.vMin, s.vMax, dVoxelSize)) return rangeMessage();
+        s.dArea = s.dEdgeTurn = s.dCornerAngle = kInfinity;
     }
     std::vector<const LevelSetSurvey*> aInputs;
     for (const LevelSetSurvey& s : aSurveys) aInputs.push_back(&s);
+    if (isMemoryAvailable(getLevelSetWorkBytes(aInputs, dVoxelSize, iResults))) return QString();
+    for (std::size_t i = 0; i < aSurveys.size(); ++i)
+        if (aSurveys[i].iFaces > 0) aSurveys[i] = getLevelSetSurvey(*aGeometries[i]);
     if (!isMemoryAvailable(getLevelSetWorkBytes(aInputs, dVoxelSize, iResults))) return getMemoryMessage();
     return QString();
 }
