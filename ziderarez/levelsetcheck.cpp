@@ -42,7 +42,7 @@ const double kInfinity = std::numeric_limits<double>::infinity();
 
 // Faces or vertices a task surveys at least: a mesh of fewer is read by one thread,
 // which takes well under a millisecond, rather than waking every worker for it.
-const unsigned int kGrain = 65536u;
+const unsigned int kGrain = 4096u;
 
 QString cornerMessage() { return QString::fromUtf8(msg::kObjectCornerOutside); }
 QString nonFiniteMessage() { return QString::fromUtf8(msg::kObjectNotFinite); }
@@ -65,178 +65,219 @@ const double kPi = 3.14159265358979323846;
 // The longest fan a vertex's walk follows; a longer one counts as open.
 const int kMaxFan = 64;
 
-// One face of a mesh as read by the survey: its corners' vertices and world points.
-struct FaceCorners {
-    unsigned int n = 0;
-    unsigned int aIndex[4];
-    openvdb::Vec3d aPoint[4];
-};
-
+// Reads the faces of a mesh of N corners a face for the survey: corners first (checked
+// against the vertex count), world points only where a bound needs them. The corner
+// count is fixed at compile time: corners are counted round a face in the inner loops.
+template <unsigned int N>
 class FaceReader {
 public:
     FaceReader(const mudbox::Mesh& cMesh, const mudbox::Matrix& m)
-        : m_cMesh(cMesh), m_m(m), m_iVertices(cMesh.VertexCount()), m_iFaces(cMesh.FaceCount()),
-          m_iCorners(cMesh.Type() == mudbox::Topology::typeTriangular ? 3u : 4u) {}
+        : m_cMesh(cMesh), m_m(m), m_iVertices(cMesh.VertexCount()), m_iFaces(cMesh.FaceCount()) {}
 
-    unsigned int corners() const { return m_iCorners; }
     // False when a corner lies outside the mesh.
-    bool read(unsigned int f, FaceCorners& c) const {
-        c.n = m_iCorners;
-        for (unsigned int k = 0; k < m_iCorners; ++k) {
-            c.aIndex[k] = m_cMesh.FaceVertexIndex(f, k);
-            if (c.aIndex[k] >= m_iVertices) return false;
-            c.aPoint[k] = openvdb::Vec3d(getWorldPoint(m_cMesh.VertexPosition(c.aIndex[k]), m_m));
+    bool indices(unsigned int f, unsigned int* aIndex) const {
+        for (unsigned int k = 0; k < N; ++k) {
+            aIndex[k] = m_cMesh.FaceVertexIndex(f, k);
+            if (aIndex[k] >= m_iVertices) return false;
         }
         return true;
     }
+    openvdb::Vec3d point(unsigned int v) const { return openvdb::Vec3d(getWorldPoint(m_cMesh.VertexPosition(v), m_m)); }
     // The face across side k (corner k to corner k + 1), or -1 when there is none.
     int neighbour(unsigned int f, unsigned int k) const {
-        const int g = m_iCorners == 3 ? m_cMesh.TriangleAdjacency(f, k) : m_cMesh.QuadAdjacency(f, k);
+        const int g = N == 3 ? m_cMesh.TriangleAdjacency(f, k) : m_cMesh.QuadAdjacency(f, k);
         return g >= 0 && static_cast<unsigned int>(g) < m_iFaces ? g : -1;
     }
 
 private:
     const mudbox::Mesh& m_cMesh;
     const mudbox::Matrix& m_m;
-    const unsigned int m_iVertices, m_iFaces, m_iCorners;
+    const unsigned int m_iVertices, m_iFaces;
 };
 
 // The corner opposite side k within the triangle that holds it (a quad is the two
 // triangles 0 1 2 and 0 2 3, as the level-set conversion splits it).
-unsigned int oppositeCorner(unsigned int n, unsigned int k) {
+template <unsigned int n>
+unsigned int oppositeCorner(unsigned int k) {
     if (n == 3) return (k + 2) % 3;
     return (k == 0 || k == 3) ? 2u : 0u;
 }
 
-// Unit direction from the edge a b into its triangle (towards o), or zero when the
-// triangle has no extent across the edge.
+// The first side of a face (corners aIndex) that joins vertices a and b either way, or
+// n when none does.
+template <unsigned int n>
+unsigned int sideOf(const unsigned int* aIndex, unsigned int a, unsigned int b) {
+    for (unsigned int j = 0; j < n; ++j) {
+        const unsigned int c = aIndex[j], d = aIndex[(j + 1) % n];
+        if ((c == a && d == b) || (c == b && d == a)) return j;
+    }
+    return n;
+}
+
+// The direction from the edge a b into its triangle (towards o), scaled by |b - a|²,
+// or zero when the triangle has no extent across the edge.
 openvdb::Vec3d intoTriangle(const openvdb::Vec3d& a, const openvdb::Vec3d& b, const openvdb::Vec3d& o) {
     const openvdb::Vec3d e = b - a, d = o - a;
     const double ee = e.dot(e);
-    if (!(ee > 0.0)) return openvdb::Vec3d(0.0);
-    const openvdb::Vec3d u = d - e * (d.dot(e) / ee);
-    const double uu = u.length();
-    return uu > 1e-9 * std::sqrt(ee) ? u / uu : openvdb::Vec3d(0.0);
+    const openvdb::Vec3d u = d * ee - e * d.dot(e);
+    return u.lengthSqr() > 1e-18 * ee * ee * ee ? u : openvdb::Vec3d(0.0);
 }
+
+// acos(x) for x in [0, 1] within 2e-8 (a minimax polynomial times sqrt(1 - x)): a few
+// multiplications where the library's acos costs far more, for every edge and vertex.
+double acosUnit(double x) {
+    const double p = 1.5707963050 +
+                     x * (-0.2145988016 +
+                          x * (0.0889789874 +
+                               x * (-0.0501743046 +
+                                    x * (0.0308918810 + x * (-0.0170881256 + x * (0.0066700901 - x * 0.0012624911))))));
+    return std::sqrt(1.0 - x) * p;
+}
+// asin(s) for s in [0, 1/2] from above: its series to s³, the rest bounded by 0.1 s⁵.
+double asinSmall(double s) { return s * (1.0 + s * s * (1.0 / 6.0 + 0.1 * s * s)); }
+// Room above the polynomial's error and the rounding, so that the bounds stay bounds.
+const double kAcosRoom = 1e-7;
 
 // The angle of directions from which an edge between two triangles is nearest: π less
-// the angle between the triangles; π when either has no extent across it.
+// the angle between the triangles' directions u and v across it (of any length), from
+// above; π when either has no extent across it.
 double edgeTurn(const openvdb::Vec3d& u, const openvdb::Vec3d& v) {
-    if (u.lengthSqr() == 0.0 || v.lengthSqr() == 0.0) return kPi;
-    return kPi - std::acos(std::max(-1.0, std::min(1.0, u.dot(v))));
+    const double uv = u.lengthSqr() * v.lengthSqr();
+    if (!(uv > 0.0) || !std::isfinite(uv)) return kPi;
+    const double dDot = -u.dot(v);
+    if (dDot > 0.0) {
+        // A gentle turn, the usual case, by its sine.
+        const double dSine2 = u.cross(v).lengthSqr() / uv;
+        if (dSine2 <= 0.25) return asinSmall(std::sqrt(dSine2)) + kAcosRoom;
+    }
+    const double c = std::max(-1.0, std::min(1.0, dDot / std::sqrt(uv)));
+    return std::min(kPi, (c >= 0.0 ? acosUnit(c) : kPi - acosUnit(-c)) + kAcosRoom);
 }
 
-// Edge-turn sum of side k of face f: its half of the edge's term (the neighbour's side
-// brings the other half), the whole term for a side without neighbour.
-double sideTurn(const FaceReader& r, unsigned int f, const FaceCorners& c, unsigned int k) {
-    const unsigned int k1 = (k + 1) % c.n;
-    const openvdb::Vec3d &a = c.aPoint[k], &b = c.aPoint[k1];
+// Edge-turn sum of side k of face f (corners aIndex, points p): the whole edge's term
+// when f and the face across are each other's neighbours there and f is the lower of
+// the two (the higher adds nothing), half of it otherwise (the face across brings the
+// other half), π times the length for a side without a face across.
+template <unsigned int n>
+double sideTurn(const FaceReader<n>& r, unsigned int f, const unsigned int* aIndex, const openvdb::Vec3d* p,
+                unsigned int k) {
+    const unsigned int k1 = (k + 1) % n;
+    const openvdb::Vec3d &a = p[k], &b = p[k1];
+    const int g = r.neighbour(f, k);
+    unsigned int d[4];
+    const unsigned int j = g >= 0 && r.indices(static_cast<unsigned int>(g), d) ? sideOf<n>(d, aIndex[k], aIndex[k1]) : n;
+    if (j == n) return kPi * (b - a).length();
+    const bool bPaired = static_cast<unsigned int>(g) != f &&
+                         r.neighbour(static_cast<unsigned int>(g), j) == static_cast<int>(f) &&
+                         sideOf<n>(aIndex, d[j], d[(j + 1) % n]) == k;
+    if (bPaired && static_cast<unsigned int>(g) < f) return 0.0;
     const double dLength = (b - a).length();
     if (dLength == 0.0) return 0.0;
-    const int g = r.neighbour(f, k);
-    FaceCorners d;
-    if (g < 0 || !r.read(static_cast<unsigned int>(g), d)) return kPi * dLength;
-    for (unsigned int j = 0; j < d.n; ++j) {
-        const unsigned int j1 = (j + 1) % d.n;
-        const bool bSame = (d.aIndex[j] == c.aIndex[k] && d.aIndex[j1] == c.aIndex[k1]) ||
-                           (d.aIndex[j] == c.aIndex[k1] && d.aIndex[j1] == c.aIndex[k]);
-        if (!bSame) continue;
-        const openvdb::Vec3d u = intoTriangle(a, b, c.aPoint[oppositeCorner(c.n, k)]);
-        const openvdb::Vec3d v = intoTriangle(a, b, d.aPoint[oppositeCorner(d.n, j)]);
-        return 0.5 * edgeTurn(u, v) * dLength;
-    }
-    return kPi * dLength;
+    const openvdb::Vec3d u = intoTriangle(a, b, p[oppositeCorner<n>(k)]);
+    const openvdb::Vec3d v = intoTriangle(a, b, r.point(d[oppositeCorner<n>(j)]));
+    return (bPaired ? 1.0 : 0.5) * edgeTurn(u, v) * dLength;
 }
 
 // This corner's share of a bound of the solid angle from which its vertex is nearest.
 // That angle lies in the directions at or beyond a right angle from every edge at the
 // vertex, whose solid angle is 2π less the perimeter of the edges' convex hull on the
 // unit sphere; the perimeter is at least four times the radius of the least cap that
-// holds the edges, which is at least acos(|Σ e| / count). The walk goes round the fan
-// of faces through the neighbours. The fan's corner on its lowest face takes the whole
-// bound and the others none: a walk that meets a lower face ends there. A fan that does
-// not close within kMaxFan faces, or a vertex without edges, takes the whole sphere for
-// each corner whose walk meets no lower face (at least the lowest one's).
-double cornerAngle(const FaceReader& r, unsigned int f, const FaceCorners& c, unsigned int k) {
-    const unsigned int v = c.aIndex[k];
-    const openvdb::Vec3d p = c.aPoint[k];
-    openvdb::Vec3d vSum(0.0);
-    int iEdges = 0;
-    auto addEdge = [&](const openvdb::Vec3d& q) {
-        const openvdb::Vec3d e = q - p;
-        const double l = e.length();
-        if (l > 0.0 && std::isfinite(l)) {
-            vSum += e / l;
-            ++iEdges;
-        }
-    };
-    const unsigned int n = c.n;
-    addEdge(c.aPoint[(k + 1) % n]);
-    addEdge(c.aPoint[(k + n - 1) % n]);
-    // At face iCur, corner iCorner, the walk leaves across the side towards vertex iTo.
-    FaceCorners cur = c;
-    unsigned int iCur = f, iCorner = k, iTo = c.aIndex[(k + n - 1) % n];
-    int iFan = 1;
+// holds the edges, which is at least acos(|Σ e| / count) (for any weights of the
+// edges). The walk goes round the fan of faces through the neighbours. The fan's corner
+// on its lowest face takes the whole bound and the others none: a walk that meets a
+// lower face ends there, before reading it. A fan that does not close within kMaxFan
+// faces, or a vertex without edges, takes the whole sphere for each corner whose walk
+// meets no lower face (at least the lowest one's).
+template <unsigned int n>
+double cornerAngle(const FaceReader<n>& r, unsigned int f, const unsigned int* aIndex, const openvdb::Vec3d* p,
+                   unsigned int k) {
+    const unsigned int v = aIndex[k], iClose = aIndex[(k + 1) % n];
+    // At face iCur, corner iCorner, the walk leaves across the side towards vertex iTo;
+    // the far ends of the fan's edges beyond the first face's are kept for its end.
+    unsigned int cur[4] = {aIndex[0], aIndex[1], aIndex[2], n == 4 ? aIndex[3] : 0u};
+    unsigned int iCur = f, iCorner = k, iTo = aIndex[(k + n - 1) % n];
+    unsigned int aFar[kMaxFan];
+    int iFan = 1, iFar = 0;
     bool bClosed = false;
     for (;;) {
-        const unsigned int iNext = (iCorner + 1) % cur.n, iPrev = (iCorner + cur.n - 1) % cur.n;
+        const unsigned int iNext = (iCorner + 1) % n, iPrev = (iCorner + n - 1) % n;
         unsigned int iSide;
-        if (cur.aIndex[iNext] == iTo) iSide = iCorner;
-        else if (cur.aIndex[iPrev] == iTo) iSide = iPrev;
+        if (cur[iNext] == iTo) iSide = iCorner;
+        else if (cur[iPrev] == iTo) iSide = iPrev;
         else break;
         const int g = r.neighbour(iCur, iSide);
         if (g < 0) break;
         if (static_cast<unsigned int>(g) == f) {
             // Back at the first face, through its other side at the vertex.
-            bClosed = iTo == c.aIndex[(k + 1) % n];
+            bClosed = iTo == iClose;
             break;
         }
         if (static_cast<unsigned int>(g) < f) return 0.0;
-        if (iFan == kMaxFan || !r.read(static_cast<unsigned int>(g), cur)) break;
+        if (iFan == kMaxFan || !r.indices(static_cast<unsigned int>(g), cur)) break;
         unsigned int iFound = 0, iCount = 0;
-        for (unsigned int j = 0; j < cur.n; ++j)
-            if (cur.aIndex[j] == v) {
+        for (unsigned int j = 0; j < n; ++j)
+            if (cur[j] == v) {
                 iFound = j;
                 ++iCount;
             }
         if (iCount != 1) break;
-        const unsigned int iA = cur.aIndex[(iFound + 1) % cur.n], iB = cur.aIndex[(iFound + cur.n - 1) % cur.n];
+        const unsigned int iA = cur[(iFound + 1) % n], iB = cur[(iFound + n - 1) % n];
         if (iA != iTo && iB != iTo) break;
-        addEdge(cur.aPoint[(iFound + 1) % cur.n]);
-        addEdge(cur.aPoint[(iFound + cur.n - 1) % cur.n]);
         iCur = static_cast<unsigned int>(g);
         iCorner = iFound;
         iTo = iA == iTo ? iB : iA;
+        // Each edge once: the first face's two are counted at the end.
+        if (iTo != iClose) aFar[iFar++] = iTo;
         ++iFan;
     }
-    if (!bClosed || iEdges == 0) return 4.0 * kPi;
-    const double dRadius = std::acos(std::max(0.0, std::min(1.0, vSum.length() / iEdges)));
-    return std::max(0.0, 2.0 * kPi - 4.0 * dRadius);
+    if (!bClosed) return 4.0 * kPi;
+
+    const openvdb::Vec3d& q = p[k];
+    openvdb::Vec3d vSum(0.0);
+    int iEdges = 0;
+    auto addEdge = [&](const openvdb::Vec3d& o) {
+        const openvdb::Vec3d e = o - q;
+        const double l = e.length();
+        if (l > 0.0 && std::isfinite(l)) {
+            vSum += e * (1.0 / l);
+            ++iEdges;
+        }
+    };
+    addEdge(p[(k + 1) % n]);
+    addEdge(p[(k + n - 1) % n]);
+    for (int i = 0; i < iFar; ++i) addEdge(r.point(aFar[i]));
+    if (iEdges == 0) return 4.0 * kPi;
+    // 2π - 4 acos(m) = 4 asin(m).
+    const double dMean = std::max(0.0, std::min(1.0, vSum.length() / iEdges));
+    if (dMean <= 0.5) return 4.0 * (asinSmall(dMean) + kAcosRoom);
+    return std::max(0.0, 2.0 * kPi - 4.0 * (acosUnit(dMean) - kAcosRoom));
 }
 
+template <unsigned int n>
 FacePass surveyFaces(const mudbox::Mesh& cMesh, const mudbox::Matrix& m, bool bBand) {
-    const FaceReader r(cMesh, m);
+    const FaceReader<n> r(cMesh, m);
     return tbb::parallel_reduce(
         tbb::blocked_range<unsigned int>(0u, cMesh.FaceCount(), kGrain), FacePass(),
         [&](const tbb::blocked_range<unsigned int>& range, FacePass s) {
-            FaceCorners c;
+            unsigned int aIndex[4];
+            openvdb::Vec3d p[4];
             for (unsigned int f = range.begin(); f != range.end() && !s.bOutside; ++f) {
-                if (!r.read(f, c)) {
+                if (!r.indices(f, aIndex)) {
                     s.bOutside = true;
                     break;
                 }
                 if (!bBand) continue;
-                const openvdb::Vec3d* p = c.aPoint;
+                for (unsigned int k = 0; k < n; ++k) p[k] = r.point(aIndex[k]);
                 s.dTwiceArea += (p[1] - p[0]).cross(p[2] - p[0]).length();
-                if (c.n == 4) {
+                if (n == 4) {
                     s.dTwiceArea += (p[2] - p[0]).cross(p[3] - p[0]).length();
                     // The fold along the diagonal between the quad's two triangles.
                     s.dEdgeTurn += edgeTurn(intoTriangle(p[0], p[2], p[1]), intoTriangle(p[0], p[2], p[3])) *
                                    (p[2] - p[0]).length();
                 }
-                for (unsigned int k = 0; k < c.n; ++k) {
-                    s.dEdgeTurn += sideTurn(r, f, c, k);
-                    s.dCornerAngle += cornerAngle(r, f, c, k);
+                for (unsigned int k = 0; k < n; ++k) {
+                    s.dEdgeTurn += sideTurn(r, f, aIndex, p, k);
+                    s.dCornerAngle += cornerAngle(r, f, aIndex, p, k);
                 }
             }
             return s;
@@ -295,7 +336,8 @@ LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry, bool bBand) 
     cSurvey.iFaces = pMesh->FaceCount();
     const mudbox::Matrix m = cGeometry.Transformation()->ForwardMatrix();
 
-    const FacePass cFaces = surveyFaces(*pMesh, m, bBand);
+    const FacePass cFaces = pMesh->Type() == mudbox::Topology::typeTriangular ? surveyFaces<3>(*pMesh, m, bBand)
+                                                                                : surveyFaces<4>(*pMesh, m, bBand);
     if (cFaces.bOutside) {
         cSurvey.sFault = cornerMessage();
         return cSurvey;
@@ -388,18 +430,25 @@ QString getLevelSetWorkFault(std::initializer_list<const mudbox::Geometry*> aSou
     std::vector<const mudbox::Geometry*> aGeometries;
     if (pTool) aGeometries.push_back(pTool);
     aGeometries.insert(aGeometries.end(), aSources.begin(), aSources.end());
+    // First the faults and boxes only, with each band taken as its whole box: the most
+    // the band's bound can give. Work that fits even so needs no closer look; the rest
+    // is measured face by face and refused only when that does not fit either.
     std::vector<LevelSetSurvey> aSurveys;
     aSurveys.reserve(aGeometries.size());
     for (const mudbox::Geometry* pGeometry : aGeometries) {
-        aSurveys.push_back(getLevelSetSurvey(*pGeometry));
-        const LevelSetSurvey& s = aSurveys.back();
+        aSurveys.push_back(getLevelSetSurvey(*pGeometry, false));
+        LevelSetSurvey& s = aSurveys.back();
         // An object without faces is the empty set: each command carries on with it.
         if (s.iFaces == 0) continue;  // nothing to check; it adds nothing to the work
         if (!s.sFault.isEmpty()) return s.sFault;
         if (!isInIndexRange(s.vMin, s.vMax, dVoxelSize)) return rangeMessage();
+        s.dArea = s.dEdgeTurn = s.dCornerAngle = kInfinity;
     }
     std::vector<const LevelSetSurvey*> aInputs;
     for (const LevelSetSurvey& s : aSurveys) aInputs.push_back(&s);
+    if (isMemoryAvailable(getLevelSetWorkBytes(aInputs, dVoxelSize, iResults))) return QString();
+    for (std::size_t i = 0; i < aSurveys.size(); ++i)
+        if (aSurveys[i].iFaces > 0) aSurveys[i] = getLevelSetSurvey(*aGeometries[i]);
     if (!isMemoryAvailable(getLevelSetWorkBytes(aInputs, dVoxelSize, iResults))) return getMemoryMessage();
     return QString();
 }

@@ -77,11 +77,17 @@ MeshShells getMeshShells(const std::vector<openvdb::Vec3s>& aPoints, const std::
         return v;
     };
     const int iCorners = static_cast<int>(Face::size);
-    for (const Face& f : aFaces)
+    for (const Face& f : aFaces) {
+        // The face's root so far stays a root while its other corners join it: it is
+        // found once a face, not once a corner.
+        unsigned int a = root(f[0]);
         for (int k = 1; k < iCorners; ++k) {
-            const unsigned int a = root(f[0]), b = root(f[k]);
-            if (a != b) aParent[std::max(a, b)] = std::min(a, b);
+            const unsigned int b = root(f[k]);
+            if (a == b) continue;
+            aParent[std::max(a, b)] = std::min(a, b);
+            a = std::min(a, b);
         }
+    }
 
     // A shell's root is its first point, so it is numbered before the rest of its points.
     MeshShells s;
