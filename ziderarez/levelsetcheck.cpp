@@ -7,8 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "common/errorbox.h"
-#include "common/memorybudget.h"
 #include "common/messages.h"
 #include "common/vectorhelpers.h"
 
@@ -46,7 +44,6 @@ const unsigned int kGrain = 4096u;
 
 QString cornerMessage() { return QString::fromUtf8(msg::kObjectCornerOutside); }
 QString nonFiniteMessage() { return QString::fromUtf8(msg::kObjectNotFinite); }
-QString rangeMessage() { return QString::fromUtf8(msg::kObjectOutOfRange); }
 
 bool isFiniteMatrix(const mudbox::Matrix& cMatrix) {
     for (const auto& aRow : cMatrix.m)
@@ -423,40 +420,4 @@ std::uint64_t getLevelSetWorkBytes(const std::vector<const LevelSetSurvey*>& aIn
     // Beyond what any machine has, and NaN, read as the largest amount.
     if (!(dBytes < 1.8e19)) return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(dBytes);
-}
-
-QString getLevelSetWorkFault(std::initializer_list<const mudbox::Geometry*> aSources, double dVoxelSize,
-                             int iResults, const mudbox::Geometry* pTool) {
-    std::vector<const mudbox::Geometry*> aGeometries;
-    if (pTool) aGeometries.push_back(pTool);
-    aGeometries.insert(aGeometries.end(), aSources.begin(), aSources.end());
-    // First the faults and boxes only, with each band taken as its whole box: the most
-    // the band's bound can give. Work that fits even so needs no closer look; the rest
-    // is measured face by face and refused only when that does not fit either.
-    std::vector<LevelSetSurvey> aSurveys;
-    aSurveys.reserve(aGeometries.size());
-    for (const mudbox::Geometry* pGeometry : aGeometries) {
-        aSurveys.push_back(getLevelSetSurvey(*pGeometry, false));
-        LevelSetSurvey& s = aSurveys.back();
-        // An object without faces is the empty set: each command carries on with it.
-        if (s.iFaces == 0) continue;  // nothing to check; it adds nothing to the work
-        if (!s.sFault.isEmpty()) return s.sFault;
-        if (!isInIndexRange(s.vMin, s.vMax, dVoxelSize)) return rangeMessage();
-        s.dArea = s.dEdgeTurn = s.dCornerAngle = kInfinity;
-    }
-    std::vector<const LevelSetSurvey*> aInputs;
-    for (const LevelSetSurvey& s : aSurveys) aInputs.push_back(&s);
-    if (isMemoryAvailable(getLevelSetWorkBytes(aInputs, dVoxelSize, iResults))) return QString();
-    for (std::size_t i = 0; i < aSurveys.size(); ++i)
-        if (aSurveys[i].iFaces > 0) aSurveys[i] = getLevelSetSurvey(*aGeometries[i]);
-    if (!isMemoryAvailable(getLevelSetWorkBytes(aInputs, dVoxelSize, iResults))) return getMemoryMessage();
-    return QString();
-}
-
-bool refuseLevelSetWork(std::initializer_list<const mudbox::Geometry*> aSources, double dVoxelSize, int iResults,
-                        const mudbox::Geometry* pTool) {
-    const QString sFault = getLevelSetWorkFault(aSources, dVoxelSize, iResults, pTool);
-    if (sFault.isEmpty()) return false;
-    showErrorBox(sFault);
-    return true;
 }

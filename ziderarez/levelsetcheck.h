@@ -15,7 +15,6 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include <openvdb/openvdb.h>
@@ -36,7 +35,7 @@ struct LevelSetSurvey {
     // What bounds the points within a distance w of the surface from above, whatever its
     // shape (thin needles and flat or folded sheets included): at most
     // 2·w·dArea + (w²/2)·dEdgeTurn + (w³/3)·dCornerAngle. dEdgeTurn sums, over the
-    // edges of the faces as triangles, the edge length times the angle of directions
+    // edges of the faces as triangles, the edge length times a bound (never below) of the angle of directions
     // from which that edge is nearest (π for an open or folded edge, 0 for a flat one);
     // dCornerAngle sums a bound of the solid angle from which each vertex is nearest.
     double dEdgeTurn = 0.0;
@@ -68,16 +67,3 @@ double getBandVoxels(const LevelSetSurvey& cSurvey, double dVoxelSize);
 // measured peaks with room to spare.
 std::uint64_t getLevelSetWorkBytes(const std::vector<const LevelSetSurvey*>& aInputs, double dVoxelSize,
                                    int iResults = 1);
-
-// The error text for a command's level-set work at dVoxelSize, or empty when it can
-// run: pTool (ZaroDuv's cutter or a mirror image, or null) converted first, then the
-// source objects in order, then iResults results meshed. Checked in that order, each
-// geometry in turn: the survey's fault, the index range; last the memory
-// (getAvailableMemory) for all of the work. A geometry without faces passes: it
-// converts to the empty level set.
-QString getLevelSetWorkFault(std::initializer_list<const mudbox::Geometry*> aSources, double dVoxelSize,
-                             int iResults = 1, const mudbox::Geometry* pTool = nullptr);
-
-// getLevelSetWorkFault, shown in an error box; true when the work is refused.
-bool refuseLevelSetWork(std::initializer_list<const mudbox::Geometry*> aSources, double dVoxelSize,
-                        int iResults = 1, const mudbox::Geometry* pTool = nullptr);
