@@ -327,6 +327,7 @@ VertexPass surveyVertices(const mudbox::Mesh& cMesh, const mudbox::Matrix& m) {
 
 LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry, bool bBand) {
     LevelSetSurvey cSurvey;
+    cSurvey.pGeometry = &cGeometry;
     const mudbox::Mesh* pMesh = cGeometry.CurrentLevel();
     if (!pMesh || pMesh->FaceCount() == 0) return cSurvey;
     cSurvey.iVertices = pMesh->VertexCount();
@@ -347,9 +348,13 @@ LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry, bool bBand) 
     // Finite points that leave the floats in world space lie beyond every index range.
     cSurvey.vMin = cVertices.bWorldNonFinite ? openvdb::Vec3d(-kInfinity) : cVertices.vMin;
     cSurvey.vMax = cVertices.bWorldNonFinite ? openvdb::Vec3d(kInfinity) : cVertices.vMax;
-    cSurvey.dArea = 0.5 * cFaces.dTwiceArea;
-    cSurvey.dEdgeTurn = cFaces.dEdgeTurn;
-    cSurvey.dCornerAngle = cFaces.dCornerAngle;
+    if (bBand) {
+        cSurvey.dArea = 0.5 * cFaces.dTwiceArea;
+        cSurvey.dEdgeTurn = cFaces.dEdgeTurn;
+        cSurvey.dCornerAngle = cFaces.dCornerAngle;
+    } else {
+        cSurvey.dArea = cSurvey.dEdgeTurn = cSurvey.dCornerAngle = kInfinity;
+    }
     return cSurvey;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QString>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -41,12 +42,16 @@ struct LevelSetSurvey {
     double dEdgeTurn = 0.0;
     double dCornerAngle = 0.0;
     std::size_t iVertices = 0, iFaces = 0;
+    const mudbox::Geometry* pGeometry = nullptr;  // the geometry surveyed
+
+    // False for a quick survey: its band is taken as its whole box.
+    bool isBandMeasured() const { return dArea < HUGE_VAL; }
 };
 
 // Surveys the geometry's current level; triangle meshes by three corners a face, any
 // other face type by four. Linear in the vertices and faces, run in parallel. Without
-// bBand only the fault, the box and the counts are found (dArea, dEdgeTurn and
-// dCornerAngle stay 0), at a fraction of the cost.
+// bBand only the fault, the box and the counts are found, at a fraction of the cost
+// (dArea, dEdgeTurn and dCornerAngle are infinite, so the band's bound is the box's).
 LevelSetSurvey getLevelSetSurvey(const mudbox::Geometry& cGeometry, bool bBand = true);
 
 // True when the world box grown by the band, in voxels of dVoxelSize, stays well inside

@@ -15,7 +15,9 @@ QString getLevelSetInputFault(const std::vector<const LevelSetSurvey*>& aInputs,
 
 // The error text for the work of converting the surveyed inputs in the order given at
 // dVoxelSize and meshing iResults results, or empty when it can run: the input fault,
-// else the memory message when the machine cannot give getLevelSetWorkBytes.
+// else the memory message when the machine cannot give getLevelSetWorkBytes. Quick
+// surveys (getLevelSetSurvey without the band) are enough: a band is measured only when
+// taking it as its whole box would refuse the work.
 QString getLevelSetWorkFault(const std::vector<const LevelSetSurvey*>& aInputs, double dVoxelSize, int iResults = 1);
 
 // getLevelSetWorkFault, shown in an error box; true when the work is refused.

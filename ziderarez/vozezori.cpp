@@ -32,7 +32,7 @@ void ZideRarez::doBoolean(BoolType eType) {
         showErrorBox(msg::kGeometryNotClosed);
         return;
     }
-    const LevelSetSurvey cSurveyA = getLevelSetSurvey(*pA), cSurveyB = getLevelSetSurvey(*pB);
+    const LevelSetSurvey cSurveyA = getLevelSetSurvey(*pA, false), cSurveyB = getLevelSetSurvey(*pB, false);
     if (refuseLevelSetWork({&cSurveyA, &cSurveyB}, dVoxelSize)) return;
     const QString sName = resultName(*pA, msg::kBooleanSuffix);
 

@@ -139,7 +139,7 @@ bool readZaroDuvInput(double dVoxelSize, int iResults, ZaroDuvInput& c) {
     }
     // The target is checked before its box shapes the cutter; every conversion after it
     // is checked again with the target still to come.
-    c.cTargetSurvey = getLevelSetSurvey(*c.pTarget);
+    c.cTargetSurvey = getLevelSetSurvey(*c.pTarget, false);
     if (refuseLevelSetWork({&c.cTargetSurvey}, dVoxelSize, iResults)) return false;
     c.pCamera = pScene->ActiveCamera();
     if (!isViewUsable(*c.pCamera)) {
@@ -184,7 +184,7 @@ bool convertCutter(std::unique_ptr<mudbox::Mesh> pSolid, const ZaroDuvInput& c,
     TemporaryGeometries cTemporaries;
     // Surveyed once: the check and the conversion read the same survey.
     auto convert = [&](const mudbox::Geometry& cGeometry, openvdb::FloatGrid::Ptr& pGrid) {
-        const LevelSetSurvey cSurvey = getLevelSetSurvey(cGeometry);
+        const LevelSetSurvey cSurvey = getLevelSetSurvey(cGeometry, false);
         if (refuseLevelSetWork({&cSurvey, &c.cTargetSurvey}, dVoxelSize, iResults)) return false;
         pGrid = geoToGrid(cGeometry, cTransform, cSurvey);
         return true;

@@ -17,7 +17,7 @@ void ZideRarez::doZoraZore() {
 
     mudbox::Geometry* pSource = getClosedActiveGeometry(msg::kSelectObjectToZoraZore);
     if (!pSource) return;
-    const LevelSetSurvey cSurvey = getLevelSetSurvey(*pSource);
+    const LevelSetSurvey cSurvey = getLevelSetSurvey(*pSource, false);
     if (refuseLevelSetWork({&cSurvey}, dVoxelSize)) return;
     const QString sName = resultName(*pSource, msg::kZoraZoreSuffix);
 
