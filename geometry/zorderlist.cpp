@@ -94,12 +94,6 @@ void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
     }
 }
 
-void ZOrderList::unlink(Node* p) {
-    if (p->prevZ) p->prevZ->nextZ = p->nextZ;
-    if (p->nextZ) p->nextZ->prevZ = p->prevZ;
-    p->prevZ = p->nextZ = nullptr;
-}
-
 bool ZOrderList::anyBlocker(const Node* a, const Node* b, const Node* c) {
     const double x0 = std::min({a->x, b->x, c->x}), x1 = std::max({a->x, b->x, c->x});
     const double y0 = std::min({a->y, b->y, c->y}), y1 = std::max({a->y, b->y, c->y});
