@@ -564,8 +564,10 @@ void Triangulator::fan(Node* pStart) {
 std::vector<std::uint32_t> triangulateRing(const std::vector<std::array<double, 2>>& aRing) {
     // Rings the size of a stroke keep their nodes in a buffer of the thread's, so that
     // the triangles are their only request for memory; larger ones, where that request
-    // costs little beside the work, free theirs at once.
-    constexpr std::size_t kBufferedPoints = 4096;
+    // costs little beside the work, free theirs at once. The bound keeps the buffer near
+    // a megabyte (about 80 bytes a node) and still spares a ring of ten thousand points
+    // the fresh pages of its nodes, a good part of its time.
+    constexpr std::size_t kBufferedPoints = 16384;
     thread_local std::vector<ringclip::Node> tBuffer;
     std::vector<ringclip::Node> aOwn;
     std::vector<std::uint32_t> aTriangles;
