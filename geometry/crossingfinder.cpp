@@ -131,10 +131,8 @@ private:
 }  // namespace
 
 // Up to this many sides a sweep along x finds the crossings: sorting them costs less
-// than building the tree, and the boxes fit on the stack. Beyond it the sides that
-// overlap in x grow faster than the tree's work (measured: rings of 100 to 250 sides
-// are quicker in the tree).
-constexpr std::size_t kSweepSides = 64;
+// than building the tree, and the boxes fit on the stack.
+constexpr std::size_t kSweepSides = 128;
 
 // The sides sorted by their boxes' left ends; each is tested only against those that
 // start before it ends. A ring's sides mostly lie side by side in x, so few pairs are
