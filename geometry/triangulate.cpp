@@ -294,7 +294,8 @@ bool Triangulator::reconnect(const std::vector<Crossing>& aCrossings) {
 }
 
 // Small rings test every corner of the ring: fewer steps than building the list saves.
-constexpr std::size_t kPointsWithoutList = 64;
+// Measured on drawn rings: from about fifty points on, the list pays for itself.
+constexpr std::size_t kPointsWithoutList = 48;
 
 void Triangulator::indexPoints() {
     m_bZOrder = m_aNodes.size() > kPointsWithoutList;
