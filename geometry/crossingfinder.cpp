@@ -138,25 +138,27 @@ constexpr std::size_t kSweepSides = 128;
 // start before it ends. A ring's sides mostly lie side by side in x, so few pairs are
 // tested, and those meet in x already.
 Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
-    SideBox aBoxes[kSweepSides];
-    std::uint8_t aOrder[kSweepSides];
-    static_assert(kSweepSides <= 256, "the order is kept in bytes");
+    // Each side's box with the side, sorted as they are: the sweep reads them in order.
+    struct Entry {
+        SideBox s;
+        Node* p;
+    };
+    Entry aEntries[kSweepSides];
     for (std::size_t k = 0; k < n; ++k) {
-        const Node* p = aSides[k];
-        const SideBox s{std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
-                        std::max(p->y, p->next->y)};
-        aOrder[k] = static_cast<std::uint8_t>(k);
-        aBoxes[k] = s;
+        Node* p = aSides[k];
+        aEntries[k] = {{std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
+                        std::max(p->y, p->next->y)},
+                       p};
     }
-    std::sort(aOrder, aOrder + n, [&aBoxes](std::uint8_t l, std::uint8_t r) { return aBoxes[l].x0 < aBoxes[r].x0; });
+    std::sort(aEntries, aEntries + n, [](const Entry& l, const Entry& r) { return l.s.x0 < r.s.x0; });
     Crossings c;
     for (std::size_t a = 0; a < n; ++a) {
-        const SideBox& sa = aBoxes[aOrder[a]];
-        Node* p = aSides[aOrder[a]];
-        for (std::size_t b = a + 1; b < n && aBoxes[aOrder[b]].x0 <= sa.x1; ++b) {
-            const SideBox& sb = aBoxes[aOrder[b]];
+        const SideBox& sa = aEntries[a].s;
+        Node* p = aEntries[a].p;
+        for (std::size_t b = a + 1; b < n && aEntries[b].s.x0 <= sa.x1; ++b) {
+            const SideBox& sb = aEntries[b].s;
             if (sb.y0 > sa.y1 || sa.y0 > sb.y1) continue;
-            Node* q = aSides[aOrder[b]];
+            Node* q = aEntries[b].p;
             if (q != p->next && p != q->next && crosses(p, q))
                 c.aFound.push_back(std::less<>()(p, q) ? Crossing{p, q} : Crossing{q, p});
         }

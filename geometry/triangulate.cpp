@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "geometry/crossingfinder.h"
@@ -43,7 +44,8 @@ private:
     // 4. Walk each open ring clipping ears that no corner blocks (forced: every left
     //    turn), until a whole turn of the ring finds none; whether all were finished.
     bool clipEars(bool bForced);
-    // 5. One round of the cure on every open ring, then clip; false when nothing was open.
+    // 5. One round of the cure on every open ring (as collected), then clip; false when
+    //    the cure finished them all.
     bool cureRound(Cure eCure);
 
     // v * 2^iShift, exactly, with the power that brings the box side from fMin to fMax
@@ -69,6 +71,7 @@ private:
 
     // Ring upkeep.
     std::size_t collectRings(std::vector<Node*>& aRings);
+    static Node* firstInBuffer(Node* pStart);
     void emit(const Node* a, const Node* b, const Node* c);
     void unlink(Node* p);
     void refresh(Node* p);
@@ -83,6 +86,7 @@ private:
     Node* m_pFirst = nullptr;    // a point of the ring while it is still one loop
     int m_iAspect = 0;           // the power of two by which y was scaled more than x
     Node m_cCentre;              // the centre of the ring's box
+    std::vector<Node*> m_aRings;  // one node of each open ring, kept between cure rounds
     bool m_bOneLoop = true;
     bool m_bTangled = false;     // crosses itself too often to be taken apart
     std::uint32_t m_iWalk = 0;
@@ -109,12 +113,11 @@ void Triangulator::run(const Ring& aRing) {
     if (clipEars(false)) return;
     // Out of ears: each cure is repeated while it takes a quarter of what is left, then
     // the next, stronger one takes over.
-    std::vector<Node*> aRings;
     std::size_t iBefore = std::numeric_limits<std::size_t>::max();
     Cure eCure = Cure::kTidy;
     for (;;) {
-        const std::size_t iLeft = collectRings(aRings);
-        if (aRings.empty()) return;
+        const std::size_t iLeft = collectRings(m_aRings);
+        if (m_aRings.empty()) return;
         if (!shrankByAQuarter(iLeft, iBefore) && eCure != Cure::kFan) eCure = static_cast<Cure>(int(eCure) + 1);
         iBefore = iLeft;
         if (!cureRound(eCure)) return;
@@ -254,7 +257,7 @@ void Triangulator::separateLoops() {
         m_pFirst = nullptr;  // the ring may be loops now
     }
     if (!bChanged) return;
-    std::vector<Node*> aRings;
+    std::vector<Node*>& aRings = m_aRings;
     collectRings(aRings);
     m_bOneLoop = aRings.size() <= 1;
     for (std::size_t k = 0; k < aRings.size(); ++k) {
@@ -291,7 +294,8 @@ bool Triangulator::reconnect(const std::vector<Crossing>& aCrossings) {
 }
 
 // Small rings test every corner of the ring: fewer steps than building the list saves.
-constexpr std::size_t kPointsWithoutList = 64;
+// Measured on drawn rings: from about fifty points on, the list pays for itself.
+constexpr std::size_t kPointsWithoutList = 48;
 
 void Triangulator::indexPoints() {
     m_bZOrder = m_aNodes.size() > kPointsWithoutList;
@@ -307,10 +311,9 @@ void Triangulator::indexPoints() {
 
 bool Triangulator::clipEars(bool bForced) {
     if (m_pFirst) return clipRing(m_pFirst, bForced);
-    std::vector<Node*> aRings;
-    collectRings(aRings);
+    collectRings(m_aRings);
     bool bFinished = true;
-    for (Node* p : aRings) bFinished = clipRing(p, bForced) && bFinished;
+    for (Node* p : m_aRings) bFinished = clipRing(p, bForced) && bFinished;
     return bFinished;
 }
 
@@ -362,24 +365,26 @@ bool Triangulator::anyBlocker(const Node* a, const Node* b, const Node* c) {
 }
 
 bool Triangulator::cureRound(Cure eCure) {
-    std::vector<Node*> aRings;
-    collectRings(aRings);
-    if (aRings.empty()) return false;
-    for (Node* p : aRings) {
+    // Each cure leaves its ring in one piece and returns a node of it: no ring needs
+    // collecting again. The clipping starts from each ring's first node in the buffer,
+    // rings in that order, as after any other stage.
+    for (Node*& p : m_aRings) {
         switch (eCure) {
-            case Cure::kTidy: filter(p); break;
-            case Cure::kUntangle: turnCounterClockwise(cureLocalCrossings(p)); break;
-            case Cure::kForce: turnCounterClockwise(filter(p)); break;
+            case Cure::kTidy: p = filter(p); break;
+            case Cure::kUntangle: p = cureLocalCrossings(p); turnCounterClockwise(p); break;
+            case Cure::kForce: p = filter(p); turnCounterClockwise(p); break;
             case Cure::kFan: fan(p); break;
         }
+        p = firstInBuffer(p);
     }
     if (eCure == Cure::kFan) return false;
+    std::sort(m_aRings.begin(), m_aRings.end(), std::less<>());
     m_pFirst = nullptr;  // cures may have dropped it
     // Cures change corners every way: the quadtree, which only loses corners, is built
     // anew over what is left.
     if (m_bTree) m_cTree.build(m_aNodes, m_bOneLoop);
     countReflex();
-    clipEars(eCure == Cure::kForce);
+    for (Node* p : m_aRings) clipRing(p, eCure == Cure::kForce);
     return true;
 }
 
@@ -452,6 +457,12 @@ std::size_t Triangulator::collectRings(std::vector<Node*>& aRings) {
         }
     }
     return iPoints;
+}
+
+Node* Triangulator::firstInBuffer(Node* pStart) {
+    Node* pFirst = pStart;
+    for (Node* p = pStart->next; p != pStart; p = p->next) pFirst = std::min(pFirst, p, std::less<>());
+    return pFirst;
 }
 
 // Drops repeated points and points on a line with their neighbours; returns a node
@@ -554,8 +565,10 @@ void Triangulator::fan(Node* pStart) {
 std::vector<std::uint32_t> triangulateRing(const std::vector<std::array<double, 2>>& aRing) {
     // Rings the size of a stroke keep their nodes in a buffer of the thread's, so that
     // the triangles are their only request for memory; larger ones, where that request
-    // costs little beside the work, free theirs at once.
-    constexpr std::size_t kBufferedPoints = 4096;
+    // costs little beside the work, free theirs at once. The bound keeps the buffer near
+    // a megabyte (about 80 bytes a node) and still spares a ring of ten thousand points
+    // the fresh pages of its nodes, a good part of its time.
+    constexpr std::size_t kBufferedPoints = 16384;
     thread_local std::vector<ringclip::Node> tBuffer;
     std::vector<ringclip::Node> aOwn;
     std::vector<std::uint32_t> aTriangles;

@@ -13,7 +13,7 @@ constexpr double kCells = 65535.0;
 constexpr int kMaxAspect = 60;
 
 // The 16 bits of v spread to the even bits.
-std::uint32_t spread(std::uint32_t v) {
+constexpr std::uint32_t spread(std::uint32_t v) {
     v = (v | (v << 8)) & 0x00FF00FFu;
     v = (v | (v << 4)) & 0x0F0F0F0Fu;
     v = (v | (v << 2)) & 0x33333333u;
@@ -28,9 +28,20 @@ std::uint32_t cell(double v, double v0, double fScale) {
     return f <= 0.0 ? 0u : f >= kCells ? static_cast<std::uint32_t>(kCells) : static_cast<std::uint32_t>(f);
 }
 
+// spread() of every byte: a code is then four lookups instead of sixteen bit steps, and
+// each ear test takes two codes.
+struct SpreadTable {
+    constexpr SpreadTable() {
+        for (std::uint32_t v = 0; v < 256; ++v) aBits[v] = static_cast<std::uint16_t>(spread(v));
+    }
+    std::uint32_t operator()(std::uint32_t v) const { return aBits[v & 0xffu] | (std::uint32_t{aBits[v >> 8]} << 16); }
+    std::uint16_t aBits[256] = {};
+};
+constexpr SpreadTable kSpread;
+
 template <typename Grid>
-std::uint32_t code(const Grid& g, double x, double y) {
-    return spread(cell(x, g.fX0, g.fScaleX)) | (spread(cell(y, g.fY0, g.fScaleY)) << 1);
+inline std::uint32_t code(const Grid& g, double x, double y) {
+    return kSpread(cell(x, g.fX0, g.fScaleX)) | (kSpread(cell(y, g.fY0, g.fScaleY)) << 1);
 }
 
 // Sorts keys by their upper 32 bits, a byte at a time from the lowest: a few passes
@@ -92,12 +103,6 @@ void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
         if (pLast) pLast->nextZ = p;
         pLast = p;
     }
-}
-
-void ZOrderList::unlink(Node* p) {
-    if (p->prevZ) p->prevZ->nextZ = p->nextZ;
-    if (p->nextZ) p->nextZ->prevZ = p->prevZ;
-    p->prevZ = p->nextZ = nullptr;
 }
 
 bool ZOrderList::anyBlocker(const Node* a, const Node* b, const Node* c) {

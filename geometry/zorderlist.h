@@ -20,7 +20,11 @@ public:
     // which y was scaled more than x, if the axes were scaled apart.
     void build(std::vector<Node>& aNodes, int iAspect);
     // Takes p off the curve.
-    static void unlink(Node* p);
+    static void unlink(Node* p) {
+        if (p->prevZ) p->prevZ->nextZ = p->nextZ;
+        if (p->nextZ) p->nextZ->prevZ = p->prevZ;
+        p->prevZ = p->nextZ = nullptr;
+    }
     // Is any corner of b's loop that can block an ear, other than a, b and c, in the
     // counter-clockwise triangle abc? Loops may lie inside one another; each is clipped
     // on its own.
