@@ -109,6 +109,8 @@ private:
         if (m_iTestsLeft < iTests) return false;
         m_iTestsLeft -= iTests;
         for (std::size_t a = iBegin; a < iEnd; ++a) {
+            // Of two leaves that meet, most sides of one miss the other's box.
+            if (i != j && !meet(m_aSideBoxes[a], m_aBoxes[j])) continue;
             for (std::size_t b = i == j ? a + 1 : jBegin; b < jEnd; ++b)
                 if (meet(m_aSideBoxes[a], m_aSideBoxes[b]) && !test(m_aSides[a], m_aSides[b])) return false;
         }
