@@ -85,14 +85,18 @@ public:
 private:
     bool selfJoin(std::size_t k) {
         if (k >= m_iFirstLeaf) return testLeaves(k, k);
-        return selfJoin(2 * k) && selfJoin(2 * k + 1) && join(2 * k, 2 * k + 1);
+        return selfJoin(2 * k) && selfJoin(2 * k + 1) && joinIfMeet(2 * k, 2 * k + 1);
     }
 
-    // Two cells of one level of the tree.
+    // Two cells of one level of the tree; most pairs of cells are apart, so that is
+    // tested before the call.
+    bool joinIfMeet(std::size_t i, std::size_t j) { return !meet(m_aBoxes[i], m_aBoxes[j]) || join(i, j); }
+
+    // Two cells of one level of the tree, whose boxes meet.
     bool join(std::size_t i, std::size_t j) {
-        if (!meet(m_aBoxes[i], m_aBoxes[j])) return true;
         if (i >= m_iFirstLeaf) return testLeaves(i, j);
-        return join(2 * i, 2 * j) && join(2 * i, 2 * j + 1) && join(2 * i + 1, 2 * j) && join(2 * i + 1, 2 * j + 1);
+        return joinIfMeet(2 * i, 2 * j) && joinIfMeet(2 * i, 2 * j + 1) && joinIfMeet(2 * i + 1, 2 * j) &&
+               joinIfMeet(2 * i + 1, 2 * j + 1);
     }
 
     bool testLeaves(std::size_t i, std::size_t j) {
@@ -105,6 +109,8 @@ private:
         if (m_iTestsLeft < iTests) return false;
         m_iTestsLeft -= iTests;
         for (std::size_t a = iBegin; a < iEnd; ++a) {
+            // Of two leaves that meet, most sides of one miss the other's box.
+            if (i != j && !meet(m_aSideBoxes[a], m_aBoxes[j])) continue;
             for (std::size_t b = i == j ? a + 1 : jBegin; b < jEnd; ++b)
                 if (meet(m_aSideBoxes[a], m_aSideBoxes[b]) && !test(m_aSides[a], m_aSides[b])) return false;
         }
