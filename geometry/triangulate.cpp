@@ -67,7 +67,7 @@ private:
     bool reconnect(const std::vector<Crossing>& aCrossings);
     // Stage 4's parts.
     bool clipRing(Node* pEar, bool bForced);
-    bool anyBlocker(const Node* a, const Node* b, const Node* c);
+    bool anyBlocker(const Node* a, Node* b, const Node* c);
 
     // Ring upkeep.
     std::size_t collectRings(std::vector<Node*>& aRings);
@@ -338,7 +338,7 @@ bool Triangulator::clipRing(Node* pEar, bool bForced) {
     }
 }
 
-bool Triangulator::anyBlocker(const Node* a, const Node* b, const Node* c) {
+bool Triangulator::anyBlocker(const Node* a, Node* b, const Node* c) {
     if (m_iReflex == 0) return false;
     if (m_bTree) return m_cTree.anyBlocker(a, b, c);
     if (m_bZOrder) {
@@ -380,10 +380,13 @@ bool Triangulator::cureRound(Cure eCure) {
     if (eCure == Cure::kFan) return false;
     std::sort(m_aRings.begin(), m_aRings.end(), std::less<>());
     m_pFirst = nullptr;  // cures may have dropped it
-    // Cures change corners every way: the quadtree, which only loses corners, is built
-    // anew over what is left.
-    if (m_bTree) m_cTree.build(m_aNodes, m_bOneLoop);
+    // Cures change corners every way: the index of blocking corners, which only loses
+    // corners, is built anew over what is left.
     countReflex();
+    if (m_bTree)
+        m_cTree.build(m_aNodes, m_bOneLoop);
+    else if (m_bZOrder)
+        m_cList.build(m_aNodes, m_iAspect);
     for (Node* p : m_aRings) clipRing(p, eCure == Cure::kForce);
     return true;
 }
@@ -401,8 +404,8 @@ void Triangulator::unlink(Node* p) {
     if (p->bReflex) {
         p->bReflex = false;
         --m_iReflex;
+        if (m_bZOrder) ZOrderList::unlink(p);
     }
-    if (m_bZOrder) ZOrderList::unlink(p);
     if (m_bTree) m_cTree.erase(p);
 }
 
@@ -414,6 +417,7 @@ void Triangulator::refresh(Node* p) {
     if (p->bReflex && !bBlocks) {
         p->bReflex = false;
         --m_iReflex;
+        if (m_bZOrder) ZOrderList::unlink(p);
     }
     if (!m_bTree) return;
     if (bBlocks)

@@ -96,16 +96,23 @@ void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
         sortByCode(aKeys);
     else
         std::sort(aKeys.begin(), aKeys.end());
-    Node* pLast = nullptr;
+    // Only corners that can block an ear are linked; every other point keeps the
+    // nearest of them on each side, where an ear test at that point starts walking.
+    Node* pBefore = nullptr;
     for (const std::uint64_t iKey : aKeys) {
         Node* p = &aNodes[iKey & 0xffffffffu];
-        p->prevZ = pLast;
-        if (pLast) pLast->nextZ = p;
-        pLast = p;
+        p->prevZ = pBefore;
+        if (p->bReflex) pBefore = p;
+    }
+    Node* pAfter = nullptr;
+    for (auto it = aKeys.rbegin(); it != aKeys.rend(); ++it) {
+        Node* p = &aNodes[*it & 0xffffffffu];
+        p->nextZ = pAfter;
+        if (p->bReflex) pAfter = p;
     }
 }
 
-bool ZOrderList::anyBlocker(const Node* a, const Node* b, const Node* c) {
+bool ZOrderList::anyBlocker(const Node* a, Node* b, const Node* c) {
     const double x0 = std::min({a->x, b->x, c->x}), x1 = std::max({a->x, b->x, c->x});
     const double y0 = std::min({a->y, b->y, c->y}), y1 = std::max({a->y, b->y, c->y});
     auto blocks = [&](const Node* p) {
@@ -113,10 +120,15 @@ bool ZOrderList::anyBlocker(const Node* a, const Node* b, const Node* c) {
                inTriangle(a, b, c, p->x, p->y) && blocksEars(p);
     };
     const std::uint32_t zLo = code(m_cGrid, x0, y0), zHi = code(m_cGrid, x1, y1);
+    // b's nearest corners on the curve may have left the list since it was built: their
+    // own links lead on to the nearest ones still in it.
+    std::size_t iHops = 0;
+    while (b->nextZ && !b->nextZ->bReflex) b->nextZ = b->nextZ->nextZ, ++iHops;
+    while (b->prevZ && !b->prevZ->bReflex) b->prevZ = b->prevZ->prevZ, ++iHops;
     // Both ways at once: a blocker mostly lies near the ear, on either side of it.
     const Node* pUp = b->nextZ;
     const Node* pDown = b->prevZ;
-    std::size_t iSteps = 1;
+    std::size_t iSteps = 1 + iHops;
     bool bFound = false;
     for (; !bFound && pUp && pUp->z <= zHi && pDown && pDown->z >= zLo; iSteps += 2) {
         bFound = blocks(pUp) || blocks(pDown);

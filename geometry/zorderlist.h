@@ -19,16 +19,16 @@ public:
     // Links the points still in a ring along the curve. iAspect: the power of two by
     // which y was scaled more than x, if the axes were scaled apart.
     void build(std::vector<Node>& aNodes, int iAspect);
-    // Takes p off the curve.
+    // Takes a corner that no longer blocks ears off the list. Its own links stay: points
+    // that led to it go on through them.
     static void unlink(Node* p) {
         if (p->prevZ) p->prevZ->nextZ = p->nextZ;
         if (p->nextZ) p->nextZ->prevZ = p->prevZ;
-        p->prevZ = p->nextZ = nullptr;
     }
     // Is any corner of b's loop that can block an ear, other than a, b and c, in the
     // counter-clockwise triangle abc? Loops may lie inside one another; each is clipped
     // on its own.
-    bool anyBlocker(const Node* a, const Node* b, const Node* c);
+    bool anyBlocker(const Node* a, Node* b, const Node* c);
     // Points passed by all tests so far, and the tests: the measure of what the list costs.
     std::size_t steps() const { return m_iSteps; }
     std::size_t tests() const { return m_iTests; }
