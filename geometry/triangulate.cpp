@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstring>
 #include <limits>
 
 #include "geometry/crossingfinder.h"
@@ -15,6 +16,28 @@ namespace ringclip {
 namespace {
 
 using Ring = std::vector<std::array<double, 2>>;
+
+// frexp's exponent of a positive finite v, read from its bits where v is normal (a call
+// to the library costs as much as a small ring's whole scaling).
+int exponentOf(double v) {
+    std::uint64_t iBits;
+    std::memcpy(&iBits, &v, sizeof iBits);
+    const int iBiased = static_cast<int>((iBits >> 52) & 0x7ff);
+    if (iBiased == 0) {
+        int iExponent;
+        std::frexp(v, &iExponent);
+        return iExponent;
+    }
+    return iBiased - 1022;
+}
+
+// 2^i for a normal power (|i| < 1022).
+double powerOfTwo(int i) {
+    const std::uint64_t iBits = static_cast<std::uint64_t>(i + 1023) << 52;
+    double v;
+    std::memcpy(&v, &iBits, sizeof v);
+    return v;
+}
 
 // Ear clipping of one ring, in stages that a ring needs in turn: most rings are done
 // after the fourth.
@@ -61,8 +84,7 @@ private:
     // Stage 1's parts.
     // The last point linked; null where the ring is not finite or all on one line.
     Node* orderAndScale(const Ring& aRing);
-    template <typename Point>
-    static bool isCounterClockwise(std::size_t n, const Point& point);
+    bool isCounterClockwise() const;
     // Stage 2's part: reconnects at the crossings found; whether any was.
     bool reconnect(const std::vector<Crossing>& aCrossings);
     // Stage 4's parts.
@@ -162,23 +184,29 @@ Node* Triangulator::orderAndScale(const Ring& aRing) {
     m_cCentre.x = 0.5 * cX(fMinX) + 0.5 * cX(fMaxX);
     m_cCentre.y = 0.5 * cY(fMinY) + 0.5 * cY(fMaxY);
     const std::size_t n = aRing.size();
-    auto point = [&](std::size_t k) { return std::array<double, 2>{cX(aRing[k][0]), cY(aRing[k][1])}; };
-    const bool bReverse = !isCounterClockwise(n, point);
     m_aNodes.assign(n, Node{});  // the buffer may hold an earlier ring's nodes
-    Node* pLast = nullptr;
     for (std::size_t k = 0; k < n; ++k) {
         Node& q = m_aNodes[k];
-        q.i = static_cast<std::uint32_t>(bReverse ? n - 1 - k : k);
-        q.x = cX(aRing[q.i][0]);
-        q.y = cY(aRing[q.i][1]);
-        if (pLast && equals(&q, pLast)) {  // a repeated point is one point
+        q.i = static_cast<std::uint32_t>(k);
+        q.x = cX(aRing[k][0]);
+        q.y = cY(aRing[k][1]);
+    }
+    if (!isCounterClockwise()) {
+        for (std::size_t k = 0, j = n - 1; k < j; ++k, --j) {
+            std::swap(m_aNodes[k].x, m_aNodes[j].x);
+            std::swap(m_aNodes[k].y, m_aNodes[j].y);
+            std::swap(m_aNodes[k].i, m_aNodes[j].i);
+        }
+    }
+    Node* pLast = &m_aNodes[0];
+    for (std::size_t k = 1; k < n; ++k) {
+        Node& q = m_aNodes[k];
+        if (equals(&q, pLast)) {  // a repeated point is one point
             q.bRemoved = true;
             continue;
         }
-        if (pLast) {
-            pLast->next = &q;
-            q.prev = pLast;
-        }
+        pLast->next = &q;
+        q.prev = pLast;
         pLast = &q;
     }
     return pLast;
@@ -192,52 +220,41 @@ Triangulator::Scale::Scale(double fMin, double fMax) {
     int iExponent = 0;
     const double fSide = fMax - fMin;
     if (std::isfinite(fSide)) {
-        std::frexp(fSide, &iExponent);
+        iExponent = exponentOf(fSide);
         iShift = -iExponent;
     } else {
-        std::frexp(0.5 * fMax - 0.5 * fMin, &iExponent);  // a side beyond the largest double
+        iExponent = exponentOf(0.5 * fMax - 0.5 * fMin);  // a side beyond the largest double
         iShift = -(iExponent + 1);
     }
-    // ldexp(1, i) is a normal number only within this range.
-    if (iShift > -1000 && iShift < 1000) fFactor = std::ldexp(1.0, iShift);
+    // 2^iShift is a normal number only within this range.
+    if (iShift > -1000 && iShift < 1000) fFactor = powerOfTwo(iShift);
 }
 
 // The ring's winding, the same (reversed) for the ring reversed: the sign of its area
 // where rounding cannot have decided it, else the turn at its lowest-leftmost point,
-// which is a corner of its hull. point(k): the k-th point, scaled.
-template <typename Point>
-bool Triangulator::isCounterClockwise(std::size_t n, const Point& point) {
+// which is a corner of its hull. Reads the nodes in the ring's own order.
+bool Triangulator::isCounterClockwise() const {
+    const std::size_t n = m_aNodes.size();
     double fArea = 0.0, fSize = 0.0;
-    std::array<double, 2> aPrev = point(n - 1), aLow = point(0);
-    std::size_t iLow = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::array<double, 2> q = point(k);
-        const double f = (aPrev[0] - q[0]) * (aPrev[1] + q[1]);
+    const Node* pPrev = &m_aNodes[n - 1];
+    const Node* pLow = &m_aNodes[0];
+    for (const Node& q : m_aNodes) {
+        const double f = (pPrev->x - q.x) * (pPrev->y + q.y);
         fArea += f;
         fSize += std::fabs(f);
-        if (q[0] < aLow[0] || (q[0] == aLow[0] && q[1] < aLow[1])) {
-            iLow = k;
-            aLow = q;
-        }
-        aPrev = q;
+        if (q.x < pLow->x || (q.x == pLow->x && q.y < pLow->y)) pLow = &q;
+        pPrev = &q;
     }
     // Every term and partial sum is rounded once at most, each by a part of the size.
     if (std::fabs(fArea) > 4.0 * (static_cast<double>(n) + 2.0) * std::numeric_limits<double>::epsilon() * fSize)
         return fArea > 0.0;
-    auto node = [&](std::size_t k) {
-        Node q;
-        q.x = point(k)[0];
-        q.y = point(k)[1];
-        return q;
-    };
-    const Node cLow = node(iLow);
+    const std::size_t iLow = static_cast<std::size_t>(pLow - m_aNodes.data());
     std::size_t a = iLow, c = iLow;
-    Node cA, cC;
-    do cA = node(a = (a + n - 1) % n);
-    while (a != iLow && equals(&cA, &cLow));
-    do cC = node(c = (c + 1) % n);
-    while (c != iLow && equals(&cC, &cLow));
-    const double fTurn = orient(&cA, &cLow, &cC);
+    do a = (a + n - 1) % n;
+    while (a != iLow && equals(&m_aNodes[a], pLow));
+    do c = (c + 1) % n;
+    while (c != iLow && equals(&m_aNodes[c], pLow));
+    const double fTurn = orient(&m_aNodes[a], pLow, &m_aNodes[c]);
     return fTurn != 0.0 ? fTurn > 0.0 : fArea >= 0.0;
 }
 
