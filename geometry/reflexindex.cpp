@@ -31,10 +31,11 @@ void edgeRange(const Node* p, const Node* q, double x0, double y0, double x1, do
 void ReflexIndex::build(std::vector<Node>& aNodes, bool bOneLoop) {
     m_bOneLoop = bOneLoop;
     m_aPoints.clear();
+    m_pFirst = aNodes.data();
+    m_aSlots.assign(aNodes.size(), kNone);
     for (Node& q : aNodes) {
-        q.iLeaf = -1;
         if (!q.bRemoved && q.prev != q.next && cross(q.prev, &q, q.next) <= 0.0)
-            m_aPoints.push_back({q.x, q.y, &q, q.iLoop, true});
+            m_aPoints.push_back({q.x, q.y, &q, -1, q.iLoop, true});
     }
     m_aCells.clear();
     if (m_aPoints.empty()) return;
@@ -54,8 +55,8 @@ void ReflexIndex::build(std::vector<Node>& aNodes, bool bOneLoop) {
         const Cell c = m_aCells[static_cast<std::size_t>(iCell)];
         if (c.iEnd - c.iBegin <= kLeafPoints || iDepth >= kMaxDepth) {
             for (std::uint32_t k = c.iBegin; k < c.iEnd; ++k) {
-                m_aPoints[k].p->iLeaf = iCell;
-                m_aPoints[k].p->iSlot = k;
+                m_aPoints[k].iLeaf = iCell;
+                m_aSlots[static_cast<std::size_t>(m_aPoints[k].p - m_pFirst)] = k;
             }
             continue;
         }
@@ -79,20 +80,18 @@ void ReflexIndex::build(std::vector<Node>& aNodes, bool bOneLoop) {
 }
 
 void ReflexIndex::insert(Node* p) {
-    if (p->iLeaf < 0) return;
-    Entry& e = m_aPoints[p->iSlot];
-    if (e.bIndexed) return;
-    e.bIndexed = true;
-    for (std::int32_t c = p->iLeaf; c >= 0; c = m_aCells[static_cast<std::size_t>(c)].iParent)
+    Entry* e = entryOf(p);
+    if (!e || e->bIndexed) return;
+    e->bIndexed = true;
+    for (std::int32_t c = e->iLeaf; c >= 0; c = m_aCells[static_cast<std::size_t>(c)].iParent)
         ++m_aCells[static_cast<std::size_t>(c)].iCount;
 }
 
 void ReflexIndex::erase(Node* p) {
-    if (p->iLeaf < 0) return;
-    Entry& e = m_aPoints[p->iSlot];
-    if (!e.bIndexed) return;
-    e.bIndexed = false;
-    for (std::int32_t c = p->iLeaf; c >= 0; c = m_aCells[static_cast<std::size_t>(c)].iParent)
+    Entry* e = entryOf(p);
+    if (!e || !e->bIndexed) return;
+    e->bIndexed = false;
+    for (std::int32_t c = e->iLeaf; c >= 0; c = m_aCells[static_cast<std::size_t>(c)].iParent)
         --m_aCells[static_cast<std::size_t>(c)].iCount;
 }
 

@@ -38,6 +38,7 @@ private:
     struct Entry {
         double x, y;
         Node* p;
+        std::int32_t iLeaf;
         std::uint32_t iLoop;
         bool bIndexed;
     };
@@ -50,6 +51,14 @@ private:
 
     std::vector<Cell> m_aCells;
     std::vector<Entry> m_aPoints;  // grouped by leaf
+    // Each node's entry in m_aPoints, by its place in the buffer; kNone: not indexed.
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+    std::vector<std::uint32_t> m_aSlots;
+    const Node* m_pFirst = nullptr;
+    Entry* entryOf(const Node* p) {
+        const std::uint32_t k = m_aSlots[static_cast<std::size_t>(p - m_pFirst)];
+        return k == kNone ? nullptr : &m_aPoints[k];
+    }
     bool m_bOneLoop = true;
 };
 

@@ -8,21 +8,21 @@
 
 namespace ringclip {
 
-struct Node {
-    std::uint32_t i = 0;  // index into the input ring
+// One cache line: an ear test reads many nodes, mostly one line each. A node's index
+// into the input ring follows from its place in the buffer.
+struct alignas(64) Node {
     double x = 0.0, y = 0.0;
     Node* prev = nullptr;
     Node* next = nullptr;
     Node* prevZ = nullptr;  // neighbours on the z-order curve (zorderlist.h)
     Node* nextZ = nullptr;
     std::uint32_t z = 0;       // its code on that curve
-    std::int32_t iLeaf = -1;   // its cell in the reflex index; -1: not indexed
-    std::uint32_t iSlot = 0;   // its place in that index's point list
     std::uint32_t iLoop = 0;   // the loop it belongs to once crossings are undone
     std::uint32_t iWalk = 0;   // last ring walk that passed the node
     bool bRemoved = false;
     bool bReflex = false;  // counted as a corner that can block an ear
 };
+static_assert(sizeof(Node) == 64, "a node fills one cache line");
 
 // Twice the signed area of (p, q, r): positive for a left (counter-clockwise) turn.
 inline double cross(const Node* p, const Node* q, const Node* r) {

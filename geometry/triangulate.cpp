@@ -95,6 +95,11 @@ private:
     std::size_t collectRings(std::vector<Node*>& aRings);
     static Node* firstInBuffer(Node* pStart);
     void emit(const Node* a, const Node* b, const Node* c);
+    // p's index into the input ring.
+    std::uint32_t indexOf(const Node* p) const {
+        const auto k = static_cast<std::uint32_t>(p - m_aNodes.data());
+        return m_bReversed ? static_cast<std::uint32_t>(m_aNodes.size()) - 1 - k : k;
+    }
     void unlink(Node* p);
     void refresh(Node* p);
     void countReflex();
@@ -106,6 +111,7 @@ private:
     std::vector<std::uint32_t>& m_aOut;
     std::vector<Node>& m_aNodes;  // never grows after the start, so addresses hold
     Node* m_pFirst = nullptr;    // a point of the ring while it is still one loop
+    bool m_bReversed = false;    // the nodes hold the ring's points from last to first
     int m_iAspect = 0;           // the power of two by which y was scaled more than x
     Node m_cCentre;              // the centre of the ring's box
     std::vector<Node*> m_aRings;  // one node of each open ring, kept between cure rounds
@@ -187,15 +193,14 @@ Node* Triangulator::orderAndScale(const Ring& aRing) {
     m_aNodes.assign(n, Node{});  // the buffer may hold an earlier ring's nodes
     for (std::size_t k = 0; k < n; ++k) {
         Node& q = m_aNodes[k];
-        q.i = static_cast<std::uint32_t>(k);
         q.x = cX(aRing[k][0]);
         q.y = cY(aRing[k][1]);
     }
-    if (!isCounterClockwise()) {
+    m_bReversed = !isCounterClockwise();
+    if (m_bReversed) {
         for (std::size_t k = 0, j = n - 1; k < j; ++k, --j) {
             std::swap(m_aNodes[k].x, m_aNodes[j].x);
             std::swap(m_aNodes[k].y, m_aNodes[j].y);
-            std::swap(m_aNodes[k].i, m_aNodes[j].i);
         }
     }
     Node* pLast = &m_aNodes[0];
@@ -409,9 +414,9 @@ bool Triangulator::cureRound(Cure eCure) {
 }
 
 void Triangulator::emit(const Node* a, const Node* b, const Node* c) {
-    m_aOut.push_back(a->i);
-    m_aOut.push_back(b->i);
-    m_aOut.push_back(c->i);
+    m_aOut.push_back(indexOf(a));
+    m_aOut.push_back(indexOf(b));
+    m_aOut.push_back(indexOf(c));
 }
 
 void Triangulator::unlink(Node* p) {
@@ -587,7 +592,7 @@ std::vector<std::uint32_t> triangulateRing(const std::vector<std::array<double, 
     // Rings the size of a stroke keep their nodes in a buffer of the thread's, so that
     // the triangles are their only request for memory; larger ones, where that request
     // costs little beside the work, free theirs at once. The bound keeps the buffer near
-    // a megabyte (about 80 bytes a node) and still spares a ring of ten thousand points
+    // a megabyte (64 bytes a node) and still spares a ring of ten thousand points
     // the fresh pages of its nodes, a good part of its time.
     constexpr std::size_t kBufferedPoints = 16384;
     thread_local std::vector<ringclip::Node> tBuffer;
