@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ringclip {
 
@@ -44,15 +45,22 @@ inline std::uint32_t code(const Grid& g, double x, double y) {
     return kSpread(cell(x, g.fX0, g.fScaleX)) | (kSpread(cell(y, g.fY0, g.fScaleY)) << 1);
 }
 
-// Sorts keys by their upper 32 bits, a byte at a time from the lowest: a few passes
-// over the keys where a comparison sort would take log n.
-void sortByCode(std::vector<std::uint64_t>& aKeys) {
-    std::vector<std::uint64_t> aSpare(aKeys.size());
-    for (int iShift = 32; iShift < 64; iShift += 8) {
-        std::size_t aCount[257] = {};
-        for (const std::uint64_t k : aKeys) ++aCount[((k >> iShift) & 0xffu) + 1];
-        for (std::size_t b = 1; b < 257; ++b) aCount[b] += aCount[b - 1];
-        for (const std::uint64_t k : aKeys) aSpare[aCount[(k >> iShift) & 0xffu]++] = k;
+// Sorts keys by their upper 32 bits, eleven bits at a time from the lowest, all three
+// counts taken in one read: four passes over the keys where a comparison sort would
+// take log n. aSpare: room for as many keys.
+void sortByCode(std::vector<std::uint64_t>& aKeys, std::vector<std::uint64_t>& aSpare) {
+    constexpr int kDigitBits = 11, kDigits = 3;
+    constexpr std::size_t kValues = std::size_t{1} << kDigitBits;
+    std::vector<std::uint32_t> aCounts(kDigits * kValues);
+    auto digit = [](std::uint64_t k, int d) { return static_cast<std::size_t>((k >> (32 + kDigitBits * d)) & (kValues - 1)); };
+    for (const std::uint64_t k : aKeys)
+        for (int d = 0; d < kDigits; ++d) ++aCounts[d * kValues + digit(k, d)];
+    aSpare.resize(aKeys.size());
+    for (int d = 0; d < kDigits; ++d) {
+        std::uint32_t* aStart = &aCounts[d * kValues];
+        std::uint32_t iSum = 0;
+        for (std::size_t v = 0; v < kValues; ++v) iSum += std::exchange(aStart[v], iSum);
+        for (const std::uint64_t k : aKeys) aSpare[aStart[digit(k, d)]++] = k;
         aKeys.swap(aSpare);
     }
 }
@@ -81,7 +89,15 @@ void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
     m_cGrid.fScaleX = fSide > 0.0 ? kCells / fSide : 0.0;
     m_cGrid.fScaleY = std::ldexp(m_cGrid.fScaleX, -iAspect);
     // Code and place in one key: the list follows the codes, ties the ring's order.
-    std::vector<std::uint64_t> aKeys;
+    // The keys keep their memory between rings of one thread, up to the size of a long
+    // stroke (as the triangulation's nodes do): fresh pages cost a good part of a sort.
+    constexpr std::size_t kKeptKeys = 16384;
+    thread_local std::vector<std::uint64_t> tKeys, tSpare;
+    std::vector<std::uint64_t> aOwnKeys, aOwnSpare;
+    const bool bKept = aNodes.size() <= kKeptKeys;
+    std::vector<std::uint64_t>& aKeys = bKept ? tKeys : aOwnKeys;
+    std::vector<std::uint64_t>& aSpare = bKept ? tSpare : aOwnSpare;
+    aKeys.clear();
     aKeys.reserve(aNodes.size());
     for (std::size_t k = 0; k < aNodes.size(); ++k) {
         Node& q = aNodes[k];
@@ -93,7 +109,7 @@ void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
     // Below this many a comparison sort is the quicker: the passes cost their counts.
     constexpr std::size_t kRadixSortAt = 512;
     if (aKeys.size() >= kRadixSortAt)
-        sortByCode(aKeys);
+        sortByCode(aKeys, aSpare);
     else
         std::sort(aKeys.begin(), aKeys.end());
     // Only corners that can block an ear are linked; every other point keeps the
