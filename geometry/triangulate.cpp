@@ -333,7 +333,7 @@ void Triangulator::indexPoints() {
 
 bool Triangulator::clipEars(bool bForced) {
     if (m_pFirst) return clipRing(m_pFirst, bForced);
-    collectRings(m_aRings);
+    // Taken apart: separateLoops collected the loops.
     bool bFinished = true;
     for (Node* p : m_aRings) bFinished = clipRing(p, bForced) && bFinished;
     return bFinished;
