@@ -85,7 +85,9 @@ private:
     // The last point linked; null where the ring is not finite or all on one line.
     Node* orderAndScale(const Ring& aRing);
     bool isCounterClockwise() const;
-    // Stage 2's part: reconnects at the crossings found; whether any was.
+    // Stage 2's parts.
+    static bool isConvex(const Node* pFirst);
+    // Reconnects at the crossings found; whether any was.
     bool reconnect(const std::vector<Crossing>& aCrossings);
     // Stage 4's parts.
     bool clipRing(Node* pEar, bool bForced);
@@ -117,6 +119,7 @@ private:
     std::vector<Node*> m_aRings;  // one node of each open ring, kept between cure rounds
     bool m_bOneLoop = true;
     bool m_bTangled = false;     // crosses itself too often to be taken apart
+    bool m_bConvex = false;      // one loop whose every corner turns left
     std::uint32_t m_iWalk = 0;
 
     // Where ear blockers are looked up.
@@ -269,7 +272,10 @@ bool Triangulator::isCounterClockwise() const {
 // every crossing whose sides no other crossing of that round touched.
 void Triangulator::separateLoops() {
     constexpr int kRounds = 4;  // enough for the crossings a stroke makes, bounded for a scribble
-    if (windsOnceAround(m_pFirst, m_cCentre)) return;
+    if (windsOnceAround(m_pFirst, m_cCentre)) {
+        m_bConvex = isConvex(m_pFirst);
+        return;
+    }
     bool bChanged = false;
     for (int iRound = 0; iRound < kRounds; ++iRound) {
         const Crossings cFound = findCrossings(m_aNodes);
@@ -290,6 +296,16 @@ void Triangulator::separateLoops() {
         } while (p != aRings[k]);
         turnCounterClockwise(aRings[k]);
     }
+}
+
+// Every corner turns left: with the ring winding once round, no ear needs a test.
+bool Triangulator::isConvex(const Node* pFirst) {
+    const Node* p = pFirst;
+    do {
+        if (blocksEars(p)) return false;
+        p = p->next;
+    } while (p != pFirst);
+    return true;
 }
 
 // The side into each crossing is joined to the side out of the other one, so that the
@@ -390,6 +406,7 @@ bool Triangulator::cureRound(Cure eCure) {
     // Each cure leaves its ring in one piece and returns a node of it: no ring needs
     // collecting again. The clipping starts from each ring's first node in the buffer,
     // rings in that order, as after any other stage.
+    m_bConvex = false;
     for (Node*& p : m_aRings) {
         switch (eCure) {
             case Cure::kTidy: p = filter(p); break;
@@ -453,7 +470,9 @@ void Triangulator::refresh(Node* p) {
 // until the ring is changed otherwise and counted anew.
 void Triangulator::countReflex() {
     if (!m_bZOrder) {
-        m_iReflex = kUncounted;  // testing a small ring's every corner costs less
+        // Testing a small ring's every corner costs less than counting them, unless
+        // there is none.
+        m_iReflex = m_bConvex ? 0 : kUncounted;
         return;
     }
     m_iReflex = 0;
