@@ -47,6 +47,8 @@ public:
 
     // The driver: link, take apart, index, clip; then cure until nothing is left.
     void run(const Ring& aRing);
+    // Leaves the output with the triangles written.
+    ~Triangulator() { m_aOut.resize(m_iOut); }
 
 private:
     // What each round does to what the clipping left.
@@ -111,6 +113,7 @@ private:
     void fan(Node* pStart);
 
     std::vector<std::uint32_t>& m_aOut;
+    std::size_t m_iOut = 0;  // of m_aOut, written
     std::vector<Node>& m_aNodes;  // never grows after the start, so addresses hold
     Node* m_pFirst = nullptr;    // a point of the ring while it is still one loop
     bool m_bReversed = false;    // the nodes hold the ring's points from last to first
@@ -168,7 +171,9 @@ bool Triangulator::linkRing(const Ring& aRing) {
     pLast->next = pFirst;
     pFirst->prev = pLast;
     m_pFirst = pFirst;
-    m_aOut.reserve(3 * (n - 2));
+    // Each triangle takes a point away for good and each loop keeps two: never more
+    // than n - 2 triangles.
+    m_aOut.resize(3 * (n - 2));
     return true;
 }
 
@@ -431,9 +436,11 @@ bool Triangulator::cureRound(Cure eCure) {
 }
 
 void Triangulator::emit(const Node* a, const Node* b, const Node* c) {
-    m_aOut.push_back(indexOf(a));
-    m_aOut.push_back(indexOf(b));
-    m_aOut.push_back(indexOf(c));
+    std::uint32_t* p = &m_aOut[m_iOut];
+    p[0] = indexOf(a);
+    p[1] = indexOf(b);
+    p[2] = indexOf(c);
+    m_iOut += 3;
 }
 
 void Triangulator::unlink(Node* p) {
