@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace ringclip {
@@ -68,26 +69,25 @@ void sortByCode(std::vector<std::uint64_t>& aKeys, std::vector<std::uint64_t>& a
 }  // namespace
 
 void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
-    double x1 = 0.0, y1 = 0.0;
-    bool bFirst = true;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
     for (const Node& q : aNodes) {
         if (q.bRemoved) continue;
-        if (bFirst) {
-            m_cGrid.fX0 = x1 = q.x;
-            m_cGrid.fY0 = y1 = q.y;
-            bFirst = false;
-        }
-        m_cGrid.fX0 = std::min(m_cGrid.fX0, q.x);
-        m_cGrid.fY0 = std::min(m_cGrid.fY0, q.y);
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
         x1 = std::max(x1, q.x);
         y1 = std::max(y1, q.y);
     }
     // One cell size in the ring's own units for both axes: a long flat ring gets few
     // rows, so an ear of a few cells spans a short stretch of codes however it lies.
     iAspect = std::clamp(iAspect, -kMaxAspect, kMaxAspect);
-    const double fSide = std::max(x1 - m_cGrid.fX0, std::ldexp(y1 - m_cGrid.fY0, -iAspect));
-    m_cGrid.fScaleX = fSide > 0.0 ? kCells / fSide : 0.0;
-    m_cGrid.fScaleY = std::ldexp(m_cGrid.fScaleX, -iAspect);
+    const double fSide = std::max(x1 - x0, std::ldexp(y1 - y0, -iAspect));
+    Grid g;
+    g.fX0 = x0;
+    g.fY0 = y0;
+    g.fScaleX = fSide > 0.0 ? kCells / fSide : 0.0;
+    g.fScaleY = std::ldexp(g.fScaleX, -iAspect);
+    m_cGrid = g;
     // Code and place in one key: the list follows the codes, ties the ring's order.
     // The keys keep their memory between rings of one thread, up to the size of a long
     // stroke (as the triangulation's nodes do): fresh pages cost a good part of a sort.
@@ -103,7 +103,7 @@ void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
         Node& q = aNodes[k];
         q.prevZ = q.nextZ = nullptr;
         if (q.bRemoved) continue;
-        q.z = code(m_cGrid, q.x, q.y);
+        q.z = code(g, q.x, q.y);
         aKeys.push_back((std::uint64_t{q.z} << 32) | k);
     }
     // Below this many a comparison sort is the quicker: the passes cost their counts.
