@@ -42,10 +42,19 @@ bool crosses(const Node* p, const Node* q) {
     return false;
 }
 
+// The search's arrays, kept by a thread between calls where they are small (see
+// findCrossings).
+struct Scratch {
+    std::vector<Node*> aSides;
+    std::vector<SideBox> aSideBoxes;  // each side's, in the order of aSides
+    std::vector<SideBox> aBoxes;      // a complete binary tree, root at 1
+};
+
 class Search {
 public:
-    explicit Search(std::vector<Node>& aNodes) {
-        m_aSides.reserve(aNodes.size());
+    Search(std::vector<Node>& aNodes, Scratch& cScratch)
+        : m_aSides(cScratch.aSides), m_aSideBoxes(cScratch.aSideBoxes), m_aBoxes(cScratch.aBoxes) {
+        m_aSides.clear();
         for (Node& q : aNodes)
             if (!q.bRemoved && q.next != &q) m_aSides.push_back(&q);
         std::size_t iLeaves = 1;
@@ -126,9 +135,9 @@ private:
         return true;
     }
 
-    std::vector<Node*> m_aSides;
-    std::vector<SideBox> m_aSideBoxes;  // each side's, in the order of m_aSides
-    std::vector<SideBox> m_aBoxes;      // a complete binary tree, root at 1
+    std::vector<Node*>& m_aSides;
+    std::vector<SideBox>& m_aSideBoxes;
+    std::vector<SideBox>& m_aBoxes;
     std::size_t m_iFirstLeaf = 1;
     std::size_t m_iTestsLeft = 0, m_iCrossingsLeft = 0;
     std::vector<Crossing> m_aFound;
@@ -200,7 +209,15 @@ Crossings findCrossings(std::vector<Node>& aNodes) {
     std::size_t n = 0;
     for (Node& q : aNodes) {
         if (q.bRemoved || q.next == &q) continue;
-        if (n == kSweepSides) return Search(aNodes).run();
+        if (n == kSweepSides) {
+            // Rings the size of a stroke keep the search's arrays in a buffer of the
+            // thread's, sparing them fresh pages on every call; the bound, as the
+            // triangulation's own for its nodes, keeps that buffer near a megabyte.
+            constexpr std::size_t kBufferedSides = 16384;
+            thread_local Scratch tScratch;
+            Scratch cOwn;
+            return Search(aNodes, aNodes.size() <= kBufferedSides ? tScratch : cOwn).run();
+        }
         aSides[n++] = &q;
     }
     return sweepCrossings(aSides, n);
