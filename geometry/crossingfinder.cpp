@@ -55,6 +55,7 @@ public:
     Search(std::vector<Node>& aNodes, Scratch& cScratch)
         : m_aSides(cScratch.aSides), m_aSideBoxes(cScratch.aSideBoxes), m_aBoxes(cScratch.aBoxes) {
         m_aSides.clear();
+        m_aSides.reserve(aNodes.size());
         for (Node& q : aNodes)
             if (!q.bRemoved && q.next != &q) m_aSides.push_back(&q);
         std::size_t iLeaves = 1;
