@@ -42,45 +42,61 @@ bool crosses(const Node* p, const Node* q) {
     return false;
 }
 
+// A side with its box, which is what the tests read first.
+struct Side {
+    SideBox s;
+    Node* p;
+};
+
+// Grows v to hold n and returns its start; what it held is left to be overwritten, so
+// that a buffer kept between calls costs no clearing.
+template <typename T>
+T* room(std::vector<T>& v, std::size_t n) {
+    if (v.size() < n) v.resize(n);
+    return v.data();
+}
+
 // The search's arrays, kept by a thread between calls where they are small (see
 // findCrossings).
 struct Scratch {
-    std::vector<Node*> aSides;
-    std::vector<SideBox> aSideBoxes;  // each side's, in the order of aSides
-    std::vector<SideBox> aBoxes;      // a complete binary tree, root at 1
+    std::vector<Side> aSides;     // in the order of the nodes
+    std::vector<SideBox> aBoxes;  // a complete binary tree, root at 1
 };
 
 class Search {
 public:
-    Search(std::vector<Node>& aNodes, Scratch& cScratch)
-        : m_aSides(cScratch.aSides), m_aSideBoxes(cScratch.aSideBoxes), m_aBoxes(cScratch.aBoxes) {
-        m_aSides.clear();
-        m_aSides.reserve(aNodes.size());
+    Search(std::vector<Node>& aNodes, Scratch& cScratch) {
+        m_pSides = room(cScratch.aSides, aNodes.size());
+        std::size_t n = 0;
         for (Node& q : aNodes)
-            if (!q.bRemoved && q.next != &q) m_aSides.push_back(&q);
+            if (!q.bRemoved && q.next != &q) {
+                const Node* qn = q.next;
+                m_pSides[n++] = {{std::min(q.x, qn->x), std::min(q.y, qn->y), std::max(q.x, qn->x), std::max(q.y, qn->y)},
+                                 &q};
+            }
+        m_iSides = n;
         std::size_t iLeaves = 1;
-        while (iLeaves * kSidesPerLeaf < m_aSides.size()) iLeaves *= 2;
+        while (iLeaves * kSidesPerLeaf < n) iLeaves *= 2;
         m_iFirstLeaf = iLeaves;
+        m_pBoxes = room(cScratch.aBoxes, 2 * iLeaves);
         constexpr double kInf = std::numeric_limits<double>::infinity();
-        m_aBoxes.assign(2 * iLeaves, SideBox{kInf, kInf, -kInf, -kInf});  // empty: meets nothing
-        m_aSideBoxes.resize(m_aSides.size());
-        for (std::size_t k = 0; k < m_aSides.size(); ++k) {
-            const Node* p = m_aSides[k];
-            const SideBox s{std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
-                            std::max(p->y, p->next->y)};
-            m_aSideBoxes[k] = s;
-            SideBox& b = m_aBoxes[iLeaves + k / kSidesPerLeaf];
-            b = {std::min(b.x0, s.x0), std::min(b.y0, s.y0), std::max(b.x1, s.x1), std::max(b.y1, s.y1)};
+        for (std::size_t k = 0; k < iLeaves; ++k) {
+            SideBox b{kInf, kInf, -kInf, -kInf};  // empty: meets nothing
+            for (std::size_t j = k * kSidesPerLeaf; j < std::min(n, (k + 1) * kSidesPerLeaf); ++j) {
+                const SideBox& t = m_pSides[j].s;
+                b = {std::min(b.x0, t.x0), std::min(b.y0, t.y0), std::max(b.x1, t.x1), std::max(b.y1, t.y1)};
+            }
+            m_pBoxes[iLeaves + k] = b;
         }
         for (std::size_t k = iLeaves; k-- > 1;) {
-            const SideBox &l = m_aBoxes[2 * k], &r = m_aBoxes[2 * k + 1];
-            m_aBoxes[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1), std::max(l.y1, r.y1)};
+            const SideBox &l = m_pBoxes[2 * k], &r = m_pBoxes[2 * k + 1];
+            m_pBoxes[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1), std::max(l.y1, r.y1)};
         }
         // A smooth ring's leaf meets its two neighbours in the ring and itself: about
         // 1.5 leaves of tests a side; a ring beyond two leaves a side is a scribble,
         // whose crossings no few reconnections undo.
-        m_iTestsLeft = 2 * kSidesPerLeaf * m_aSides.size() + 1024;
-        m_iCrossingsLeft = crossingsWorthUndoing(m_aSides.size());
+        m_iTestsLeft = 2 * kSidesPerLeaf * n + 1024;
+        m_iCrossingsLeft = crossingsWorthUndoing(n);
     }
 
     Crossings run() {
@@ -100,7 +116,7 @@ private:
 
     // Two cells of one level of the tree; most pairs of cells are apart, so that is
     // tested before the call.
-    bool joinIfMeet(std::size_t i, std::size_t j) { return !meet(m_aBoxes[i], m_aBoxes[j]) || join(i, j); }
+    bool joinIfMeet(std::size_t i, std::size_t j) { return !meet(m_pBoxes[i], m_pBoxes[j]) || join(i, j); }
 
     // Two cells of one level of the tree, whose boxes meet.
     bool join(std::size_t i, std::size_t j) {
@@ -112,17 +128,18 @@ private:
     bool testLeaves(std::size_t i, std::size_t j) {
         const std::size_t iBegin = (i - m_iFirstLeaf) * kSidesPerLeaf, jBegin = (j - m_iFirstLeaf) * kSidesPerLeaf;
         // Leaves past the last side are empty.
-        const std::size_t iEnd = std::max(iBegin, std::min(iBegin + kSidesPerLeaf, m_aSides.size()));
-        const std::size_t jEnd = std::max(jBegin, std::min(jBegin + kSidesPerLeaf, m_aSides.size()));
+        const std::size_t iEnd = std::max(iBegin, std::min(iBegin + kSidesPerLeaf, m_iSides));
+        const std::size_t jEnd = std::max(jBegin, std::min(jBegin + kSidesPerLeaf, m_iSides));
         const std::size_t iTests =
             i == j ? (iEnd - iBegin) * (iEnd - iBegin - 1) / 2 : (iEnd - iBegin) * (jEnd - jBegin);
         if (m_iTestsLeft < iTests) return false;
         m_iTestsLeft -= iTests;
         for (std::size_t a = iBegin; a < iEnd; ++a) {
             // Of two leaves that meet, most sides of one miss the other's box.
-            if (i != j && !meet(m_aSideBoxes[a], m_aBoxes[j])) continue;
+            const Side& sa = m_pSides[a];
+            if (i != j && !meet(sa.s, m_pBoxes[j])) continue;
             for (std::size_t b = i == j ? a + 1 : jBegin; b < jEnd; ++b)
-                if (meet(m_aSideBoxes[a], m_aSideBoxes[b]) && !test(m_aSides[a], m_aSides[b])) return false;
+                if (meet(sa.s, m_pSides[b].s) && !test(sa.p, m_pSides[b].p)) return false;
         }
         return true;
     }
@@ -136,9 +153,9 @@ private:
         return true;
     }
 
-    std::vector<Node*>& m_aSides;
-    std::vector<SideBox>& m_aSideBoxes;
-    std::vector<SideBox>& m_aBoxes;
+    Side* m_pSides = nullptr;
+    std::size_t m_iSides = 0;
+    SideBox* m_pBoxes = nullptr;  // a complete binary tree, root at 1
     std::size_t m_iFirstLeaf = 1;
     std::size_t m_iTestsLeft = 0, m_iCrossingsLeft = 0;
     std::vector<Crossing> m_aFound;
