@@ -66,7 +66,8 @@ struct Scratch {
 class Search {
 public:
     Search(std::vector<Node>& aNodes, Scratch& cScratch) {
-        m_pSides = room(cScratch.aSides, aNodes.size());
+        // Room for a last leaf filled up with empty boxes.
+        m_pSides = room(cScratch.aSides, aNodes.size() + kSidesPerLeaf - 1);
         std::size_t n = 0;
         for (Node& q : aNodes)
             if (!q.bRemoved && q.next != &q) {
@@ -75,11 +76,12 @@ public:
                                  &q};
             }
         m_iSides = n;
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        for (std::size_t k = n; k % kSidesPerLeaf != 0; ++k) m_pSides[k] = {{kInf, kInf, -kInf, -kInf}, nullptr};
         std::size_t iLeaves = 1;
         while (iLeaves * kSidesPerLeaf < n) iLeaves *= 2;
         m_iFirstLeaf = iLeaves;
         m_pBoxes = room(cScratch.aBoxes, 2 * iLeaves);
-        constexpr double kInf = std::numeric_limits<double>::infinity();
         for (std::size_t k = 0; k < iLeaves; ++k) {
             SideBox b{kInf, kInf, -kInf, -kInf};  // empty: meets nothing
             for (std::size_t j = k * kSidesPerLeaf; j < std::min(n, (k + 1) * kSidesPerLeaf); ++j) {
@@ -127,19 +129,27 @@ private:
 
     bool testLeaves(std::size_t i, std::size_t j) {
         const std::size_t iBegin = (i - m_iFirstLeaf) * kSidesPerLeaf, jBegin = (j - m_iFirstLeaf) * kSidesPerLeaf;
-        // Leaves past the last side are empty.
-        const std::size_t iEnd = std::max(iBegin, std::min(iBegin + kSidesPerLeaf, m_iSides));
-        const std::size_t jEnd = std::max(jBegin, std::min(jBegin + kSidesPerLeaf, m_iSides));
-        const std::size_t iTests =
-            i == j ? (iEnd - iBegin) * (iEnd - iBegin - 1) / 2 : (iEnd - iBegin) * (jEnd - jBegin);
+        if (jBegin >= m_iSides) return true;  // a leaf past the last side (j >= i)
+        // The last leaf is filled up with empty boxes, which meet nothing, but only its
+        // sides count as tests.
+        const std::size_t iCount = std::min(kSidesPerLeaf, m_iSides - iBegin);
+        const std::size_t jCount = std::min(kSidesPerLeaf, m_iSides - jBegin);
+        const std::size_t iTests = i == j ? iCount * (iCount - 1) / 2 : iCount * jCount;
         if (m_iTestsLeft < iTests) return false;
         m_iTestsLeft -= iTests;
-        for (std::size_t a = iBegin; a < iEnd; ++a) {
+        const Side* pI = m_pSides + iBegin;
+        if (i == j) {
+            for (std::size_t a = 0; a < kSidesPerLeaf; ++a)
+                for (std::size_t b = a + 1; b < kSidesPerLeaf; ++b)
+                    if (meet(pI[a].s, pI[b].s) && !test(pI[a].p, pI[b].p)) return false;
+            return true;
+        }
+        const Side* pJ = m_pSides + jBegin;
+        for (std::size_t a = 0; a < kSidesPerLeaf; ++a) {
             // Of two leaves that meet, most sides of one miss the other's box.
-            const Side& sa = m_pSides[a];
-            if (i != j && !meet(sa.s, m_pBoxes[j])) continue;
-            for (std::size_t b = i == j ? a + 1 : jBegin; b < jEnd; ++b)
-                if (meet(sa.s, m_pSides[b].s) && !test(sa.p, m_pSides[b].p)) return false;
+            if (!meet(pI[a].s, m_pBoxes[j])) continue;
+            for (std::size_t b = 0; b < kSidesPerLeaf; ++b)
+                if (meet(pI[a].s, pJ[b].s) && !test(pI[a].p, pJ[b].p)) return false;
         }
         return true;
     }
