@@ -176,6 +176,9 @@ private:
 // Up to this many sides a sweep along x finds the crossings: sorting them costs less
 // than building the tree, and the boxes fit on the stack.
 constexpr std::size_t kSweepSides = 128;
+// Up to this many sides they are sorted by insertion: beyond it the entries moved for
+// a ring's long runs in the wrong direction cost more than the library's sort.
+constexpr std::size_t kInsertionSides = 12;
 
 // The sides sorted by their boxes' left ends; each is tested only against those that
 // start before it ends. A ring's sides mostly lie side by side in x, so few pairs are
@@ -193,7 +196,18 @@ Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
                         std::max(p->y, p->next->y)},
                        p};
     }
-    std::sort(aEntries, aEntries + n, [](const Entry& l, const Entry& r) { return l.s.x0 < r.s.x0; });
+    // Entries moved by hand: the library's sort of so few moves them with a call each,
+    // which costs more than the sort itself.
+    if (n <= kInsertionSides) {
+        for (std::size_t k = 1; k < n; ++k) {
+            const Entry e = aEntries[k];
+            std::size_t j = k;
+            for (; j > 0 && e.s.x0 < aEntries[j - 1].s.x0; --j) aEntries[j] = aEntries[j - 1];
+            aEntries[j] = e;
+        }
+    } else {
+        std::sort(aEntries, aEntries + n, [](const Entry& l, const Entry& r) { return l.s.x0 < r.s.x0; });
+    }
     Crossings c;
     for (std::size_t a = 0; a < n; ++a) {
         const SideBox& sa = aEntries[a].s;
