@@ -214,7 +214,7 @@ Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
         Node* p = aEntries[a].p;
         for (std::size_t b = a + 1; b < n && aEntries[b].s.x0 <= sa.x1; ++b) {
             const SideBox& sb = aEntries[b].s;
-            if (sb.y0 > sa.y1 || sa.y0 > sb.y1) continue;
+            if ((sb.y0 > sa.y1) | (sa.y0 > sb.y1)) continue;  // without a branch: hard to foretell
             Node* q = aEntries[b].p;
             if (q != p->next && p != q->next && crosses(p, q))
                 c.aFound.push_back(std::less<>()(p, q) ? Crossing{p, q} : Crossing{q, p});
