@@ -13,6 +13,20 @@ struct SideBox {
     double x0, y0, x1, y1;
 };
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr SideBox kEmpty{kInf, kInf, -kInf, -kInf};  // meets nothing
+
+// A side with its box, which is what the tests read first.
+struct Side {
+    SideBox s;
+    Node* p;
+};
+
+Side sideFrom(Node* p) {
+    const Node* pn = p->next;
+    return {{std::min(p->x, pn->x), std::min(p->y, pn->y), std::max(p->x, pn->x), std::max(p->y, pn->y)}, p};
+}
+
 // Sides per leaf of the box tree: its neighbours in the ring share a leaf's box.
 constexpr std::size_t kSidesPerLeaf = 4;
 
@@ -42,12 +56,6 @@ bool crosses(const Node* p, const Node* q) {
     return false;
 }
 
-// A side with its box, which is what the tests read first.
-struct Side {
-    SideBox s;
-    Node* p;
-};
-
 // Grows v to hold n and returns its start; what it held is left to be overwritten, so
 // that a buffer kept between calls costs no clearing.
 template <typename T>
@@ -70,20 +78,15 @@ public:
         m_pSides = room(cScratch.aSides, aNodes.size() + kSidesPerLeaf - 1);
         std::size_t n = 0;
         for (Node& q : aNodes)
-            if (!q.bRemoved && q.next != &q) {
-                const Node* qn = q.next;
-                m_pSides[n++] = {{std::min(q.x, qn->x), std::min(q.y, qn->y), std::max(q.x, qn->x), std::max(q.y, qn->y)},
-                                 &q};
-            }
+            if (!q.bRemoved && q.next != &q) m_pSides[n++] = sideFrom(&q);
         m_iSides = n;
-        constexpr double kInf = std::numeric_limits<double>::infinity();
-        for (std::size_t k = n; k % kSidesPerLeaf != 0; ++k) m_pSides[k] = {{kInf, kInf, -kInf, -kInf}, nullptr};
+        for (std::size_t k = n; k % kSidesPerLeaf != 0; ++k) m_pSides[k] = {kEmpty, nullptr};
         std::size_t iLeaves = 1;
         while (iLeaves * kSidesPerLeaf < n) iLeaves *= 2;
         m_iFirstLeaf = iLeaves;
         m_pBoxes = room(cScratch.aBoxes, 2 * iLeaves);
         for (std::size_t k = 0; k < iLeaves; ++k) {
-            SideBox b{kInf, kInf, -kInf, -kInf};  // empty: meets nothing
+            SideBox b = kEmpty;
             for (std::size_t j = k * kSidesPerLeaf; j < std::min(n, (k + 1) * kSidesPerLeaf); ++j) {
                 const SideBox& t = m_pSides[j].s;
                 b = {std::min(b.x0, t.x0), std::min(b.y0, t.y0), std::max(b.x1, t.x1), std::max(b.y1, t.y1)};
@@ -185,28 +188,19 @@ constexpr std::size_t kInsertionSides = 12;
 // tested, and those meet in x already.
 Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
     // Each side's box with the side, sorted as they are: the sweep reads them in order.
-    struct Entry {
-        SideBox s;
-        Node* p;
-    };
-    Entry aEntries[kSweepSides];
-    for (std::size_t k = 0; k < n; ++k) {
-        Node* p = aSides[k];
-        aEntries[k] = {{std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
-                        std::max(p->y, p->next->y)},
-                       p};
-    }
+    Side aEntries[kSweepSides];
+    for (std::size_t k = 0; k < n; ++k) aEntries[k] = sideFrom(aSides[k]);
     // Entries moved by hand: the library's sort of so few moves them with a call each,
     // which costs more than the sort itself.
     if (n <= kInsertionSides) {
         for (std::size_t k = 1; k < n; ++k) {
-            const Entry e = aEntries[k];
+            const Side e = aEntries[k];
             std::size_t j = k;
             for (; j > 0 && e.s.x0 < aEntries[j - 1].s.x0; --j) aEntries[j] = aEntries[j - 1];
             aEntries[j] = e;
         }
     } else {
-        std::sort(aEntries, aEntries + n, [](const Entry& l, const Entry& r) { return l.s.x0 < r.s.x0; });
+        std::sort(aEntries, aEntries + n, [](const Side& l, const Side& r) { return l.s.x0 < r.s.x0; });
     }
     Crossings c;
     for (std::size_t a = 0; a < n; ++a) {
