@@ -142,9 +142,11 @@ private:
         m_iTestsLeft -= iTests;
         const Side* pI = m_pSides + iBegin;
         if (i == j) {
+            // Sides next to each other in a leaf are mostly next to each other in the ring.
             for (std::size_t a = 0; a < kSidesPerLeaf; ++a)
                 for (std::size_t b = a + 1; b < kSidesPerLeaf; ++b)
-                    if (meet(pI[a].s, pI[b].s) && !test(pI[a].p, pI[b].p)) return false;
+                    if ((b != a + 1 || !pI[b].p || pI[a].p->next != pI[b].p) && meet(pI[a].s, pI[b].s) && !test(pI[a].p, pI[b].p))
+                        return false;
             return true;
         }
         const Side* pJ = m_pSides + jBegin;
