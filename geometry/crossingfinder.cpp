@@ -153,7 +153,9 @@ private:
         for (std::size_t a = 0; a < kSidesPerLeaf; ++a) {
             // Of two leaves that meet, most sides of one miss the other's box.
             if (!meet(pI[a].s, m_pBoxes[j])) continue;
-            for (std::size_t b = 0; b < kSidesPerLeaf; ++b)
+            // The last side of a leaf is mostly followed by the first of the next.
+            const std::size_t iFrom = a == kSidesPerLeaf - 1 && j == i + 1 && pI[a].p->next == pJ[0].p;
+            for (std::size_t b = iFrom; b < kSidesPerLeaf; ++b)
                 if (meet(pI[a].s, pJ[b].s) && !test(pI[a].p, pJ[b].p)) return false;
         }
         return true;
