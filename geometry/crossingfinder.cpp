@@ -142,11 +142,13 @@ private:
         m_iTestsLeft -= iTests;
         const Side* pI = m_pSides + iBegin;
         if (i == j) {
-            // Sides next to each other in a leaf are mostly next to each other in the ring.
+            // Sides next to each other in a leaf are mostly next to each other in the
+            // ring, which needs no test (a filler side has no node and follows none).
             for (std::size_t a = 0; a < kSidesPerLeaf; ++a)
-                for (std::size_t b = a + 1; b < kSidesPerLeaf; ++b)
-                    if ((b != a + 1 || !pI[b].p || pI[a].p->next != pI[b].p) && meet(pI[a].s, pI[b].s) && !test(pI[a].p, pI[b].p))
-                        return false;
+                for (std::size_t b = a + 1; b < kSidesPerLeaf; ++b) {
+                    if (b == a + 1 && pI[b].p && pI[a].p->next == pI[b].p) continue;
+                    if (meet(pI[a].s, pI[b].s) && !test(pI[a].p, pI[b].p)) return false;
+                }
             return true;
         }
         const Side* pJ = m_pSides + jBegin;
