@@ -255,7 +255,7 @@ Crossings findCrossings(std::vector<Node>& aNodes) {
             // Rings the size of a stroke keep the search's arrays in a buffer of the
             // thread's, sparing them a request for memory and its clearing on every
             // call; the bound, as the triangulation's own for its nodes, keeps that
-            // buffer near a megabyte (about 56 bytes a side).
+            // buffer near a megabyte (0.9 MB at the bound).
             constexpr std::size_t kBufferedSides = 16384;
             thread_local Scratch tScratch;
             Scratch cOwn;
