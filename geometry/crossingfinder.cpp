@@ -13,6 +13,20 @@ struct SideBox {
     double x0, y0, x1, y1;
 };
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr SideBox kEmpty{kInf, kInf, -kInf, -kInf};  // meets nothing
+
+// A side with its box, which is what the tests read first.
+struct Side {
+    SideBox s;
+    Node* p;
+};
+
+Side sideFrom(Node* p) {
+    const Node* pn = p->next;
+    return {{std::min(p->x, pn->x), std::min(p->y, pn->y), std::max(p->x, pn->x), std::max(p->y, pn->y)}, p};
+}
+
 // Sides per leaf of the box tree: its neighbours in the ring share a leaf's box.
 constexpr std::size_t kSidesPerLeaf = 4;
 
@@ -42,35 +56,52 @@ bool crosses(const Node* p, const Node* q) {
     return false;
 }
 
+// Grows v to hold n and returns its start; what it held is left to be overwritten, so
+// that a buffer kept between calls costs no clearing.
+template <typename T>
+T* room(std::vector<T>& v, std::size_t n) {
+    if (v.size() < n) v.resize(n);
+    return v.data();
+}
+
+// The search's arrays, kept by a thread between calls where they are small (see
+// findCrossings).
+struct Scratch {
+    std::vector<Side> aSides;     // in the order of the nodes
+    std::vector<SideBox> aBoxes;  // a complete binary tree, root at 1
+};
+
 class Search {
 public:
-    explicit Search(std::vector<Node>& aNodes) {
-        m_aSides.reserve(aNodes.size());
+    Search(std::vector<Node>& aNodes, Scratch& cScratch) {
+        // Room for a last leaf filled up with empty boxes.
+        m_pSides = room(cScratch.aSides, aNodes.size() + kSidesPerLeaf - 1);
+        std::size_t n = 0;
         for (Node& q : aNodes)
-            if (!q.bRemoved && q.next != &q) m_aSides.push_back(&q);
+            if (!q.bRemoved && q.next != &q) m_pSides[n++] = sideFrom(&q);
+        m_iSides = n;
+        for (std::size_t k = n; k % kSidesPerLeaf != 0; ++k) m_pSides[k] = {kEmpty, nullptr};
         std::size_t iLeaves = 1;
-        while (iLeaves * kSidesPerLeaf < m_aSides.size()) iLeaves *= 2;
+        while (iLeaves * kSidesPerLeaf < n) iLeaves *= 2;
         m_iFirstLeaf = iLeaves;
-        constexpr double kInf = std::numeric_limits<double>::infinity();
-        m_aBoxes.assign(2 * iLeaves, SideBox{kInf, kInf, -kInf, -kInf});  // empty: meets nothing
-        m_aSideBoxes.resize(m_aSides.size());
-        for (std::size_t k = 0; k < m_aSides.size(); ++k) {
-            const Node* p = m_aSides[k];
-            const SideBox s{std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
-                            std::max(p->y, p->next->y)};
-            m_aSideBoxes[k] = s;
-            SideBox& b = m_aBoxes[iLeaves + k / kSidesPerLeaf];
-            b = {std::min(b.x0, s.x0), std::min(b.y0, s.y0), std::max(b.x1, s.x1), std::max(b.y1, s.y1)};
+        m_pBoxes = room(cScratch.aBoxes, 2 * iLeaves);
+        for (std::size_t k = 0; k < iLeaves; ++k) {
+            SideBox b = kEmpty;
+            for (std::size_t j = k * kSidesPerLeaf; j < std::min(n, (k + 1) * kSidesPerLeaf); ++j) {
+                const SideBox& t = m_pSides[j].s;
+                b = {std::min(b.x0, t.x0), std::min(b.y0, t.y0), std::max(b.x1, t.x1), std::max(b.y1, t.y1)};
+            }
+            m_pBoxes[iLeaves + k] = b;
         }
         for (std::size_t k = iLeaves; k-- > 1;) {
-            const SideBox &l = m_aBoxes[2 * k], &r = m_aBoxes[2 * k + 1];
-            m_aBoxes[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1), std::max(l.y1, r.y1)};
+            const SideBox &l = m_pBoxes[2 * k], &r = m_pBoxes[2 * k + 1];
+            m_pBoxes[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1), std::max(l.y1, r.y1)};
         }
         // A smooth ring's leaf meets its two neighbours in the ring and itself: about
         // 1.5 leaves of tests a side; a ring beyond two leaves a side is a scribble,
         // whose crossings no few reconnections undo.
-        m_iTestsLeft = 2 * kSidesPerLeaf * m_aSides.size() + 1024;
-        m_iCrossingsLeft = crossingsWorthUndoing(m_aSides.size());
+        m_iTestsLeft = 2 * kSidesPerLeaf * n + 1024;
+        m_iCrossingsLeft = crossingsWorthUndoing(n);
     }
 
     Crossings run() {
@@ -90,7 +121,7 @@ private:
 
     // Two cells of one level of the tree; most pairs of cells are apart, so that is
     // tested before the call.
-    bool joinIfMeet(std::size_t i, std::size_t j) { return !meet(m_aBoxes[i], m_aBoxes[j]) || join(i, j); }
+    bool joinIfMeet(std::size_t i, std::size_t j) { return !meet(m_pBoxes[i], m_pBoxes[j]) || join(i, j); }
 
     // Two cells of one level of the tree, whose boxes meet.
     bool join(std::size_t i, std::size_t j) {
@@ -101,18 +132,33 @@ private:
 
     bool testLeaves(std::size_t i, std::size_t j) {
         const std::size_t iBegin = (i - m_iFirstLeaf) * kSidesPerLeaf, jBegin = (j - m_iFirstLeaf) * kSidesPerLeaf;
-        // Leaves past the last side are empty.
-        const std::size_t iEnd = std::max(iBegin, std::min(iBegin + kSidesPerLeaf, m_aSides.size()));
-        const std::size_t jEnd = std::max(jBegin, std::min(jBegin + kSidesPerLeaf, m_aSides.size()));
-        const std::size_t iTests =
-            i == j ? (iEnd - iBegin) * (iEnd - iBegin - 1) / 2 : (iEnd - iBegin) * (jEnd - jBegin);
+        if (jBegin >= m_iSides) return true;  // a leaf past the last side (j >= i)
+        // The last leaf is filled up with empty boxes, which meet nothing, but only its
+        // sides count as tests.
+        const std::size_t iCount = std::min(kSidesPerLeaf, m_iSides - iBegin);
+        const std::size_t jCount = std::min(kSidesPerLeaf, m_iSides - jBegin);
+        const std::size_t iTests = i == j ? iCount * (iCount - 1) / 2 : iCount * jCount;
         if (m_iTestsLeft < iTests) return false;
         m_iTestsLeft -= iTests;
-        for (std::size_t a = iBegin; a < iEnd; ++a) {
+        const Side* pI = m_pSides + iBegin;
+        if (i == j) {
+            // Sides next to each other in a leaf are mostly next to each other in the
+            // ring, which needs no test (a filler side has no node and follows none).
+            for (std::size_t a = 0; a < kSidesPerLeaf; ++a)
+                for (std::size_t b = a + 1; b < kSidesPerLeaf; ++b) {
+                    if (b == a + 1 && pI[b].p && pI[a].p->next == pI[b].p) continue;
+                    if (meet(pI[a].s, pI[b].s) && !test(pI[a].p, pI[b].p)) return false;
+                }
+            return true;
+        }
+        const Side* pJ = m_pSides + jBegin;
+        for (std::size_t a = 0; a < kSidesPerLeaf; ++a) {
             // Of two leaves that meet, most sides of one miss the other's box.
-            if (i != j && !meet(m_aSideBoxes[a], m_aBoxes[j])) continue;
-            for (std::size_t b = i == j ? a + 1 : jBegin; b < jEnd; ++b)
-                if (meet(m_aSideBoxes[a], m_aSideBoxes[b]) && !test(m_aSides[a], m_aSides[b])) return false;
+            if (!meet(pI[a].s, m_pBoxes[j])) continue;
+            // The last side of a leaf is mostly followed by the first of the next.
+            const std::size_t iFrom = a == kSidesPerLeaf - 1 && j == i + 1 && pI[a].p->next == pJ[0].p;
+            for (std::size_t b = iFrom; b < kSidesPerLeaf; ++b)
+                if (meet(pI[a].s, pJ[b].s) && !test(pI[a].p, pJ[b].p)) return false;
         }
         return true;
     }
@@ -126,9 +172,9 @@ private:
         return true;
     }
 
-    std::vector<Node*> m_aSides;
-    std::vector<SideBox> m_aSideBoxes;  // each side's, in the order of m_aSides
-    std::vector<SideBox> m_aBoxes;      // a complete binary tree, root at 1
+    Side* m_pSides = nullptr;
+    std::size_t m_iSides = 0;
+    SideBox* m_pBoxes = nullptr;  // a complete binary tree, root at 1
     std::size_t m_iFirstLeaf = 1;
     std::size_t m_iTestsLeft = 0, m_iCrossingsLeft = 0;
     std::vector<Crossing> m_aFound;
@@ -139,31 +185,36 @@ private:
 // Up to this many sides a sweep along x finds the crossings: sorting them costs less
 // than building the tree, and the boxes fit on the stack.
 constexpr std::size_t kSweepSides = 128;
+// Up to this many sides they are sorted by insertion: beyond it the entries moved for
+// a ring's long runs in the wrong direction cost more than the library's sort.
+constexpr std::size_t kInsertionSides = 12;
 
 // The sides sorted by their boxes' left ends; each is tested only against those that
 // start before it ends. A ring's sides mostly lie side by side in x, so few pairs are
 // tested, and those meet in x already.
 Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
     // Each side's box with the side, sorted as they are: the sweep reads them in order.
-    struct Entry {
-        SideBox s;
-        Node* p;
-    };
-    Entry aEntries[kSweepSides];
-    for (std::size_t k = 0; k < n; ++k) {
-        Node* p = aSides[k];
-        aEntries[k] = {{std::min(p->x, p->next->x), std::min(p->y, p->next->y), std::max(p->x, p->next->x),
-                        std::max(p->y, p->next->y)},
-                       p};
+    Side aEntries[kSweepSides];
+    for (std::size_t k = 0; k < n; ++k) aEntries[k] = sideFrom(aSides[k]);
+    // Entries moved by hand: the library's sort of so few moves them with a call each,
+    // which costs more than the sort itself.
+    if (n <= kInsertionSides) {
+        for (std::size_t k = 1; k < n; ++k) {
+            const Side e = aEntries[k];
+            std::size_t j = k;
+            for (; j > 0 && e.s.x0 < aEntries[j - 1].s.x0; --j) aEntries[j] = aEntries[j - 1];
+            aEntries[j] = e;
+        }
+    } else {
+        std::sort(aEntries, aEntries + n, [](const Side& l, const Side& r) { return l.s.x0 < r.s.x0; });
     }
-    std::sort(aEntries, aEntries + n, [](const Entry& l, const Entry& r) { return l.s.x0 < r.s.x0; });
     Crossings c;
     for (std::size_t a = 0; a < n; ++a) {
         const SideBox& sa = aEntries[a].s;
         Node* p = aEntries[a].p;
         for (std::size_t b = a + 1; b < n && aEntries[b].s.x0 <= sa.x1; ++b) {
             const SideBox& sb = aEntries[b].s;
-            if (sb.y0 > sa.y1 || sa.y0 > sb.y1) continue;
+            if ((sb.y0 > sa.y1) | (sa.y0 > sb.y1)) continue;  // without a branch: hard to foretell
             Node* q = aEntries[b].p;
             if (q != p->next && p != q->next && crosses(p, q))
                 c.aFound.push_back(std::less<>()(p, q) ? Crossing{p, q} : Crossing{q, p});
@@ -200,7 +251,16 @@ Crossings findCrossings(std::vector<Node>& aNodes) {
     std::size_t n = 0;
     for (Node& q : aNodes) {
         if (q.bRemoved || q.next == &q) continue;
-        if (n == kSweepSides) return Search(aNodes).run();
+        if (n == kSweepSides) {
+            // Rings the size of a stroke keep the search's arrays in a buffer of the
+            // thread's, sparing them a request for memory and its clearing on every
+            // call; the bound, as the triangulation's own for its nodes, keeps that
+            // buffer near a megabyte (0.9 MB at the bound).
+            constexpr std::size_t kBufferedSides = 16384;
+            thread_local Scratch tScratch;
+            Scratch cOwn;
+            return Search(aNodes, aNodes.size() <= kBufferedSides ? tScratch : cOwn).run();
+        }
         aSides[n++] = &q;
     }
     return sweepCrossings(aSides, n);
