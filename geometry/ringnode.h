@@ -24,6 +24,11 @@ struct alignas(64) Node {
 };
 static_assert(sizeof(Node) == 64, "a node fills one cache line");
 
+// An axis-aligned box.
+struct Box {
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+};
+
 // Twice the signed area of (p, q, r): positive for a left (counter-clockwise) turn.
 inline double cross(const Node* p, const Node* q, const Node* r) {
     return (q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x);

@@ -118,6 +118,7 @@ private:
     Node* m_pFirst = nullptr;    // a point of the ring while it is still one loop
     bool m_bReversed = false;    // the nodes hold the ring's points from last to first
     int m_iAspect = 0;           // the power of two by which y was scaled more than x
+    Box m_cBox;                  // the ring's, scaled
     Node m_cCentre;              // the centre of the ring's box
     std::vector<Node*> m_aRings;  // one node of each open ring, kept between cure rounds
     bool m_bOneLoop = true;
@@ -195,8 +196,9 @@ Node* Triangulator::orderAndScale(const Ring& aRing) {
     const Scale cX(fMinX, fMaxX), cY(fMinY, fMaxY);
     if (cX.bFlat || cY.bFlat) return nullptr;
     m_iAspect = cY.iShift - cX.iShift;
-    m_cCentre.x = 0.5 * cX(fMinX) + 0.5 * cX(fMaxX);
-    m_cCentre.y = 0.5 * cY(fMinY) + 0.5 * cY(fMaxY);
+    m_cBox = {cX(fMinX), cY(fMinY), cX(fMaxX), cY(fMaxY)};
+    m_cCentre.x = 0.5 * m_cBox.x0 + 0.5 * m_cBox.x1;
+    m_cCentre.y = 0.5 * m_cBox.y0 + 0.5 * m_cBox.y1;
     const std::size_t n = aRing.size();
     m_aNodes.assign(n, Node{});  // the buffer may hold an earlier ring's nodes
     for (std::size_t k = 0; k < n; ++k) {
@@ -349,7 +351,7 @@ void Triangulator::indexPoints() {
     if (m_bTree)
         m_cTree.build(m_aNodes, m_bOneLoop);
     else
-        m_cList.build(m_aNodes, m_iAspect);
+        m_cList.build(m_aNodes, m_cBox, m_iAspect);
 }
 
 bool Triangulator::clipEars(bool bForced) {
@@ -430,7 +432,7 @@ bool Triangulator::cureRound(Cure eCure) {
     if (m_bTree)
         m_cTree.build(m_aNodes, m_bOneLoop);
     else if (m_bZOrder)
-        m_cList.build(m_aNodes, m_iAspect);
+        m_cList.build(m_aNodes, m_cBox, m_iAspect);
     for (Node* p : m_aRings) clipRing(p, eCure == Cure::kForce);
     return true;
 }

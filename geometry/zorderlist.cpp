@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace ringclip {
@@ -68,16 +67,8 @@ void sortByCode(std::vector<std::uint64_t>& aKeys, std::vector<std::uint64_t>& a
 
 }  // namespace
 
-void ZOrderList::build(std::vector<Node>& aNodes, int iAspect) {
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
-    for (const Node& q : aNodes) {
-        if (q.bRemoved) continue;
-        x0 = std::min(x0, q.x);
-        y0 = std::min(y0, q.y);
-        x1 = std::max(x1, q.x);
-        y1 = std::max(y1, q.y);
-    }
+void ZOrderList::build(std::vector<Node>& aNodes, const Box& cBox, int iAspect) {
+    const double x0 = cBox.x0, y0 = cBox.y0, x1 = cBox.x1, y1 = cBox.y1;
     // One cell size in the ring's own units for both axes: a long flat ring gets few
     // rows, so an ear of a few cells spans a short stretch of codes however it lies.
     iAspect = std::clamp(iAspect, -kMaxAspect, kMaxAspect);

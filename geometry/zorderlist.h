@@ -18,7 +18,8 @@ class ZOrderList {
 public:
     // Links the points still in a ring along the curve. iAspect: the power of two by
     // which y was scaled more than x, if the axes were scaled apart.
-    void build(std::vector<Node>& aNodes, int iAspect);
+    // cBox: a box round them all.
+    void build(std::vector<Node>& aNodes, const Box& cBox, int iAspect);
     // Takes a corner that no longer blocks ears off the list. Its own links stay: points
     // that led to it go on through them.
     static void unlink(Node* p) {
