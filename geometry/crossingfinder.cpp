@@ -236,6 +236,33 @@ Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
     return c;
 }
 
+Crossings findCrossingsOf(std::vector<Node>& aNodes, const std::vector<Node*>& aChanged, std::vector<Crossing> aKept) {
+    Crossings c;
+    c.aFound = std::move(aKept);
+    const std::size_t n = static_cast<std::size_t>(
+        std::count_if(aNodes.begin(), aNodes.end(), [](const Node& q) { return !q.bRemoved && q.next != &q; }));
+    for (Node* p : aChanged) {
+        if (p->bRemoved || p->next == p) continue;
+        const Side a = sideFrom(p);
+        for (Node& q : aNodes) {
+            if (q.bRemoved || q.next == &q || &q == p || !meet(a.s, sideFrom(&q).s)) continue;
+            // A pair of changed sides is tested once, from its first side.
+            if (std::find(aChanged.begin(), aChanged.end(), &q) != aChanged.end() && std::less<>()(&q, p)) continue;
+            if (q.next == p || p->next == &q || !crosses(p, &q)) continue;
+            c.aFound.push_back(std::less<>()(p, &q) ? Crossing{p, &q} : Crossing{&q, p});
+        }
+    }
+    if (c.aFound.size() > crossingsWorthUndoing(n)) {
+        c.aFound.clear();
+        c.eEnd = Crossings::End::kScribbled;
+        return c;
+    }
+    std::sort(c.aFound.begin(), c.aFound.end(), [](const Crossing& l, const Crossing& r) {
+        return std::less<>()(l.first, r.first) || (l.first == r.first && std::less<>()(l.second, r.second));
+    });
+    return c;
+}
+
 bool windsOnceAround(const Node* pFirst, const Node& c) {
     // Counter-clockwise sides that pass the ray to the right of c: the turns.
     std::size_t iTurns = 0;

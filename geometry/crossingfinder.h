@@ -30,6 +30,13 @@ struct Crossings {
 // to the clipping's own cures.
 Crossings findCrossings(std::vector<Node>& aNodes);
 
+// The crossings after a few sides changed (aChanged: the first points of the sides that
+// are new, or whose next side is; aKept: the crossings found before between sides
+// that are neither): those crossings and every crossing of a changed side, in ring
+// order, as findCrossings would find them. Costs a pass over the sides for each
+// changed one.
+Crossings findCrossingsOf(std::vector<Node>& aNodes, const std::vector<Node*>& aChanged, std::vector<Crossing> aKept);
+
 // A quick proof that the ring through pFirst does not cross itself: every side turns
 // the same way about the point c, once round in all. Each ray from c then meets the
 // ring once, so the ring bounds a star-shaped region, as a lasso drawn round an object

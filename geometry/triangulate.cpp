@@ -91,6 +91,8 @@ private:
     static bool isConvex(const Node* pFirst);
     // Reconnects at the crossings found; whether any was.
     bool reconnect(const std::vector<Crossing>& aCrossings);
+    void changedSides(const std::vector<Crossing>& aFound, std::vector<Node*>& aChanged,
+                      std::vector<Crossing>& aKept);
     // Stage 4's parts.
     bool clipRing(Node* pEar, bool bForced);
     bool anyBlocker(const Node* a, Node* b, const Node* c);
@@ -284,12 +286,19 @@ void Triangulator::separateLoops() {
         return;
     }
     bool bChanged = false;
+    // After a round that changed a few sides, only those are searched again.
+    constexpr std::size_t kChangedAtMost = 16;
+    std::vector<Node*> aChanged;
+    std::vector<Crossing> aKept;
     for (int iRound = 0; iRound < kRounds; ++iRound) {
-        const Crossings cFound = findCrossings(m_aNodes);
+        const Crossings cFound = iRound > 0 && aChanged.size() <= kChangedAtMost
+                                     ? findCrossingsOf(m_aNodes, aChanged, std::move(aKept))
+                                     : findCrossings(m_aNodes);
         m_bTangled = cFound.eEnd == Crossings::End::kScribbled;
         if (cFound.aFound.empty() || !reconnect(cFound.aFound)) break;
         bChanged = true;
         m_pFirst = nullptr;  // the ring may be loops now
+        changedSides(cFound.aFound, aChanged, aKept);
     }
     if (!bChanged) return;
     std::vector<Node*>& aRings = m_aRings;
@@ -313,6 +322,30 @@ bool Triangulator::isConvex(const Node* pFirst) {
         p = p->next;
     } while (p != pFirst);
     return true;
+}
+
+// After a reconnection: the sides it made, and those before them (whether a side
+// crosses another can depend on the side after it), into aChanged; the crossings found
+// between other sides into aKept.
+void Triangulator::changedSides(const std::vector<Crossing>& aFound, std::vector<Node*>& aChanged,
+                                std::vector<Crossing>& aKept) {
+    const std::uint32_t iReconnected = m_iWalk;  // reconnect()'s mark
+    ++m_iWalk;                                   // this one's: in aChanged
+    aChanged.clear();
+    auto add = [&](Node* p) {
+        if (p->iWalk == m_iWalk) return;
+        p->iWalk = m_iWalk;
+        aChanged.push_back(p);
+    };
+    for (const auto& [p, q] : aFound) {
+        if (p->iWalk == iReconnected) add(p);
+        if (q->iWalk == iReconnected) add(q);
+    }
+    const std::size_t iMade = aChanged.size();
+    for (std::size_t k = 0; k < iMade; ++k) add(aChanged[k]->prev);
+    aKept.clear();
+    for (const auto& [p, q] : aFound)
+        if (p->iWalk != m_iWalk && q->iWalk != m_iWalk) aKept.push_back({p, q});
 }
 
 // The side into each crossing is joined to the side out of the other one, so that the
