@@ -183,6 +183,22 @@ private:
     std::vector<Crossing> m_aFound;
 };
 
+// All the crossings of a ring of iSides sides, as the search ends with them: in ring
+// order, as the reconnection expects (of two crossings on one side the first in the
+// ring is taken apart first), or none where they are too many to be worth undoing.
+Crossings inRingOrder(std::vector<Crossing> aFound, std::size_t iSides) {
+    Crossings c;
+    if (aFound.size() > crossingsWorthUndoing(iSides)) {
+        c.eEnd = Crossings::End::kScribbled;
+        return c;
+    }
+    std::sort(aFound.begin(), aFound.end(), [](const Crossing& l, const Crossing& r) {
+        return std::less<>()(l.first, r.first) || (l.first == r.first && std::less<>()(l.second, r.second));
+    });
+    c.aFound = std::move(aFound);
+    return c;
+}
+
 }  // namespace
 
 // Up to this many sides a sweep along x finds the crossings: sorting them costs less
@@ -211,7 +227,7 @@ Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
     } else {
         std::sort(aEntries, aEntries + n, [](const Side& l, const Side& r) { return l.s.x0 < r.s.x0; });
     }
-    Crossings c;
+    std::vector<Crossing> aFound;
     for (std::size_t a = 0; a < n; ++a) {
         const SideBox& sa = aEntries[a].s;
         Node* p = aEntries[a].p;
@@ -220,25 +236,14 @@ Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
             if ((sb.y0 > sa.y1) | (sa.y0 > sb.y1)) continue;  // without a branch: hard to foretell
             Node* q = aEntries[b].p;
             if (q != p->next && p != q->next && crosses(p, q))
-                c.aFound.push_back(std::less<>()(p, q) ? Crossing{p, q} : Crossing{q, p});
+                aFound.push_back(std::less<>()(p, q) ? Crossing{p, q} : Crossing{q, p});
         }
     }
-    if (c.aFound.size() > crossingsWorthUndoing(n)) {
-        c.aFound.clear();
-        c.eEnd = Crossings::End::kScribbled;
-        return c;
-    }
-    // In ring order, as the reconnection expects: of two crossings on one side the
-    // first in the ring is taken apart first.
-    std::sort(c.aFound.begin(), c.aFound.end(), [](const Crossing& l, const Crossing& r) {
-        return std::less<>()(l.first, r.first) || (l.first == r.first && std::less<>()(l.second, r.second));
-    });
-    return c;
+    return inRingOrder(std::move(aFound), n);
 }
 
 Crossings findCrossingsOf(std::vector<Node>& aNodes, const std::vector<Node*>& aChanged, std::vector<Crossing> aKept) {
-    Crossings c;
-    c.aFound = std::move(aKept);
+    std::vector<Crossing> aFound = std::move(aKept);
     const std::size_t n = static_cast<std::size_t>(
         std::count_if(aNodes.begin(), aNodes.end(), [](const Node& q) { return !q.bRemoved && q.next != &q; }));
     for (Node* p : aChanged) {
@@ -249,18 +254,10 @@ Crossings findCrossingsOf(std::vector<Node>& aNodes, const std::vector<Node*>& a
             // A pair of changed sides is tested once, from its first side.
             if (std::find(aChanged.begin(), aChanged.end(), &q) != aChanged.end() && std::less<>()(&q, p)) continue;
             if (q.next == p || p->next == &q || !crosses(p, &q)) continue;
-            c.aFound.push_back(std::less<>()(p, &q) ? Crossing{p, &q} : Crossing{&q, p});
+            aFound.push_back(std::less<>()(p, &q) ? Crossing{p, &q} : Crossing{&q, p});
         }
     }
-    if (c.aFound.size() > crossingsWorthUndoing(n)) {
-        c.aFound.clear();
-        c.eEnd = Crossings::End::kScribbled;
-        return c;
-    }
-    std::sort(c.aFound.begin(), c.aFound.end(), [](const Crossing& l, const Crossing& r) {
-        return std::less<>()(l.first, r.first) || (l.first == r.first && std::less<>()(l.second, r.second));
-    });
-    return c;
+    return inRingOrder(std::move(aFound), n);
 }
 
 bool windsOnceAround(const Node* pFirst, const Node& c) {
