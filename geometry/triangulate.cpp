@@ -86,7 +86,9 @@ private:
     // Stage 1's parts.
     // The last point linked; null where the ring is not finite or all on one line.
     Node* orderAndScale(const Ring& aRing);
-    bool isCounterClockwise() const;
+    // fArea, fSize: the sums of the area's terms and of their sizes over the nodes in
+    // the ring's own order; iLow: the lowest-leftmost node.
+    bool isCounterClockwise(double fArea, double fSize, std::size_t iLow) const;
     // Stage 2's parts.
     static bool isConvex(const Node* pFirst);
     // Reconnects at the crossings found; whether any was.
@@ -203,12 +205,23 @@ Node* Triangulator::orderAndScale(const Ring& aRing) {
     m_cCentre.y = 0.5 * m_cBox.y0 + 0.5 * m_cBox.y1;
     const std::size_t n = aRing.size();
     m_aNodes.assign(n, Node{});  // the buffer may hold an earlier ring's nodes
+    // The area's sums taken as the points are scaled, the lowest-leftmost point found.
+    double fArea = 0.0, fSize = 0.0;
+    double xPrev = cX(aRing[n - 1][0]), yPrev = cY(aRing[n - 1][1]);
+    std::size_t iLow = 0;
     for (std::size_t k = 0; k < n; ++k) {
         Node& q = m_aNodes[k];
         q.x = cX(aRing[k][0]);
         q.y = cY(aRing[k][1]);
+        const double f = (xPrev - q.x) * (yPrev + q.y);
+        fArea += f;
+        fSize += std::fabs(f);
+        const Node& l = m_aNodes[iLow];
+        if (q.x < l.x || (q.x == l.x && q.y < l.y)) iLow = k;
+        xPrev = q.x;
+        yPrev = q.y;
     }
-    m_bReversed = !isCounterClockwise();
+    m_bReversed = !isCounterClockwise(fArea, fSize, iLow);
     if (m_bReversed) {
         for (std::size_t k = 0, j = n - 1; k < j; ++k, --j) {
             std::swap(m_aNodes[k].x, m_aNodes[j].x);
@@ -249,23 +262,13 @@ Triangulator::Scale::Scale(double fMin, double fMax) {
 
 // The ring's winding, the same (reversed) for the ring reversed: the sign of its area
 // where rounding cannot have decided it, else the turn at its lowest-leftmost point,
-// which is a corner of its hull. Reads the nodes in the ring's own order.
-bool Triangulator::isCounterClockwise() const {
+// which is a corner of its hull.
+bool Triangulator::isCounterClockwise(double fArea, double fSize, std::size_t iLow) const {
     const std::size_t n = m_aNodes.size();
-    double fArea = 0.0, fSize = 0.0;
-    const Node* pPrev = &m_aNodes[n - 1];
-    const Node* pLow = &m_aNodes[0];
-    for (const Node& q : m_aNodes) {
-        const double f = (pPrev->x - q.x) * (pPrev->y + q.y);
-        fArea += f;
-        fSize += std::fabs(f);
-        if (q.x < pLow->x || (q.x == pLow->x && q.y < pLow->y)) pLow = &q;
-        pPrev = &q;
-    }
+    const Node* pLow = &m_aNodes[iLow];
     // Every term and partial sum is rounded once at most, each by a part of the size.
     if (std::fabs(fArea) > 4.0 * (static_cast<double>(n) + 2.0) * std::numeric_limits<double>::epsilon() * fSize)
         return fArea > 0.0;
-    const std::size_t iLow = static_cast<std::size_t>(pLow - m_aNodes.data());
     std::size_t a = iLow, c = iLow;
     do a = (a + n - 1) % n;
     while (a != iLow && equals(&m_aNodes[a], pLow));
