@@ -129,6 +129,7 @@ private:
     bool m_bTangled = false;     // crosses itself too often to be taken apart
     bool m_bConvex = false;      // one loop whose every corner turns left
     std::uint32_t m_iWalk = 0;
+    std::size_t m_iUnlinked = 0;  // points taken out of the ring so far
 
     // Where ear blockers are looked up.
     static constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
@@ -415,7 +416,14 @@ bool Triangulator::clipRing(Node* pEar, bool bForced) {
             continue;
         }
         pEar = c;
-        if (pEar == pStop) return false;
+        if (pEar != pStop) continue;
+        // A small ring that stalls on points on a line or repeated drops them and goes
+        // on, sparing the round of cures. Its ear tests read every corner as it is, so
+        // no index needs building anew (larger rings take the round).
+        if (bForced || m_bZOrder || m_iReflex != kUncounted) return false;
+        const std::size_t iLeft = m_iUnlinked;
+        pEar = pStop = filter(pEar);
+        if (m_iUnlinked == iLeft) return false;
     }
 }
 
@@ -485,6 +493,7 @@ void Triangulator::unlink(Node* p) {
     p->next->prev = p->prev;
     p->prev->next = p->next;
     p->bRemoved = true;
+    ++m_iUnlinked;
     if (p->bReflex) {
         p->bReflex = false;
         --m_iReflex;
