@@ -63,8 +63,9 @@ private:
     bool linkRing(const Ring& aRing);
     // 2. Where the ring crosses itself, reconnect it into loops that do not cross.
     void separateLoops();
-    // 3. Large rings: the points along a z-order curve, to find ear blockers near by
-    //    (small rings test their every corner, scribbles use the quadtree).
+    // 3. Large rings: the corners that can block an ear along a z-order curve, to find
+    //    them near an ear (small rings test their every corner, scribbles use the
+    //    quadtree).
     void indexPoints();
     // 4. Walk each open ring clipping ears that no corner blocks (forced: every left
     //    turn), until a whole turn of the ring finds none; whether all were finished.
@@ -93,6 +94,7 @@ private:
     static bool isConvex(const Node* pFirst);
     // Reconnects at the crossings found; whether any was.
     bool reconnect(const std::vector<Crossing>& aCrossings);
+    // The sides a reconnection changed, and the crossings it left as they were.
     void changedSides(const std::vector<Crossing>& aFound, std::vector<Node*>& aChanged,
                       std::vector<Crossing>& aKept);
     // Stage 4's parts.
@@ -133,7 +135,7 @@ private:
 
     // Where ear blockers are looked up.
     static constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
-    std::size_t m_iReflex = kUncounted;  // corners that can block an ear (large rings)
+    std::size_t m_iReflex = kUncounted;  // corners that can block an ear (large rings; 0: convex)
     bool m_bZOrder = false;              // along the z-order list
     bool m_bTree = false;                // in the quadtree: a scribble, or the list walked too far
     ZOrderList m_cList;
