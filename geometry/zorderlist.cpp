@@ -52,7 +52,9 @@ void sortByCode(std::vector<std::uint64_t>& aKeys, std::vector<std::uint64_t>& a
     constexpr int kDigitBits = 11, kDigits = 3;
     constexpr std::size_t kValues = std::size_t{1} << kDigitBits;
     std::vector<std::uint32_t> aCounts(kDigits * kValues);
-    auto digit = [](std::uint64_t k, int d) { return static_cast<std::size_t>((k >> (32 + kDigitBits * d)) & (kValues - 1)); };
+    auto digit = [](std::uint64_t k, int d) {
+        return static_cast<std::size_t>((k >> (32 + kDigitBits * d)) & (kValues - 1));
+    };
     for (const std::uint64_t k : aKeys)
         for (int d = 0; d < kDigits; ++d) ++aCounts[d * kValues + digit(k, d)];
     aSpare.resize(aKeys.size());
