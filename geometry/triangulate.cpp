@@ -113,7 +113,7 @@ private:
     void unlink(Node* p);
     void refresh(Node* p);
     void countReflex();
-    Node* filter(Node* pStart);
+    Node* filter(Node* pStart, bool* pDropped = nullptr);
     Node* cureLocalCrossings(Node* pStart);
     void turnCounterClockwise(Node* pStart);
     void fan(Node* pStart);
@@ -131,7 +131,6 @@ private:
     bool m_bTangled = false;     // crosses itself too often to be taken apart
     bool m_bConvex = false;      // one loop whose every corner turns left
     std::uint32_t m_iWalk = 0;
-    std::size_t m_iUnlinked = 0;  // points taken out of the ring so far
 
     // Where ear blockers are looked up.
     static constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
@@ -423,9 +422,9 @@ bool Triangulator::clipRing(Node* pEar, bool bForced) {
         // on, sparing the round of cures. Its ear tests read every corner as it is, so
         // no index needs building anew (larger rings take the round).
         if (bForced || m_bZOrder || m_iReflex != kUncounted) return false;
-        const std::size_t iLeft = m_iUnlinked;
-        pEar = pStop = filter(pEar);
-        if (m_iUnlinked == iLeft) return false;
+        bool bDropped = false;
+        pEar = pStop = filter(pEar, &bDropped);
+        if (!bDropped) return false;
     }
 }
 
@@ -495,7 +494,6 @@ void Triangulator::unlink(Node* p) {
     p->next->prev = p->prev;
     p->prev->next = p->next;
     p->bRemoved = true;
-    ++m_iUnlinked;
     if (p->bReflex) {
         p->bReflex = false;
         --m_iReflex;
@@ -567,8 +565,8 @@ Node* Triangulator::firstInBuffer(Node* pStart) {
 }
 
 // Drops repeated points and points on a line with their neighbours; returns a node
-// that is still in the ring.
-Node* Triangulator::filter(Node* pStart) {
+// that is still in the ring. pDropped: set where any point went.
+Node* Triangulator::filter(Node* pStart, bool* pDropped) {
     Node* p = pStart;
     Node* pEnd = pStart;
     bool bAgain;
@@ -581,6 +579,7 @@ Node* Triangulator::filter(Node* pStart) {
             unlink(p);
             refresh(pPrev);
             refresh(pNext);
+            if (pDropped) *pDropped = true;
             p = pEnd = pPrev;
             if (p == p->next) break;
             bAgain = true;
