@@ -205,8 +205,49 @@ Crossings inRingOrder(std::vector<Crossing> aFound, std::size_t iSides) {
 // than building the tree, and the boxes fit on the stack.
 constexpr std::size_t kSweepSides = 128;
 // Up to this many sides they are sorted by insertion: beyond it the entries moved for
-// a ring's long runs in the wrong direction cost more than the library's sort.
+// a ring's long runs in the wrong direction cost more than merging its runs.
 constexpr std::size_t kInsertionSides = 12;
+
+namespace {
+
+// Sorts sides by their boxes' left ends. A ring runs left and right in long stretches:
+// each stretch that runs left is turned round and the stretches are merged, a few
+// passes where a sort from scratch takes log n.
+void sortByLeftEnd(Side* aEntries, std::size_t n) {
+    std::size_t aStarts[kSweepSides + 1];  // where each stretch begins, and n
+    std::size_t iRuns = 0;
+    for (std::size_t k = 0; k < n;) {
+        aStarts[iRuns++] = k;
+        std::size_t j = k + 1;
+        if (j < n && aEntries[j].s.x0 < aEntries[k].s.x0) {
+            while (j < n && aEntries[j].s.x0 <= aEntries[j - 1].s.x0) ++j;
+            std::reverse(aEntries + k, aEntries + j);
+        } else {
+            while (j < n && aEntries[j].s.x0 >= aEntries[j - 1].s.x0) ++j;
+        }
+        k = j;
+    }
+    aStarts[iRuns] = n;
+    Side aSpare[kSweepSides];
+    Side* pFrom = aEntries;
+    Side* pTo = aSpare;
+    auto byLeftEnd = [](const Side& l, const Side& r) { return l.s.x0 < r.s.x0; };
+    while (iRuns > 1) {
+        std::size_t iMerged = 0;
+        for (std::size_t r = 0; r < iRuns; r += 2) {
+            const std::size_t iBegin = aStarts[r], iMid = aStarts[std::min(r + 1, iRuns)];
+            const std::size_t iEnd = aStarts[std::min(r + 2, iRuns)];
+            std::merge(pFrom + iBegin, pFrom + iMid, pFrom + iMid, pFrom + iEnd, pTo + iBegin, byLeftEnd);
+            aStarts[iMerged++] = iBegin;
+        }
+        aStarts[iMerged] = n;
+        iRuns = iMerged;
+        std::swap(pFrom, pTo);
+    }
+    if (pFrom != aEntries) std::copy(pFrom, pFrom + n, aEntries);
+}
+
+}  // namespace
 
 // The sides sorted by their boxes' left ends; each is tested only against those that
 // start before it ends. A ring's sides mostly lie side by side in x, so few pairs are
@@ -225,7 +266,7 @@ Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
             aEntries[j] = e;
         }
     } else {
-        std::sort(aEntries, aEntries + n, [](const Side& l, const Side& r) { return l.s.x0 < r.s.x0; });
+        sortByLeftEnd(aEntries, n);
     }
     std::vector<Crossing> aFound;
     for (std::size_t a = 0; a < n; ++a) {
