@@ -8,8 +8,8 @@ namespace ringclip {
 
 namespace {
 
-// Cells per axis: 16 bits each fill a 32-bit code.
-constexpr double kCells = 65535.0;
+// Bits of a cell's place along one axis: 16 fill a 32-bit code.
+constexpr int kMostBits = 16, kFewestBits = 8;
 // An aspect beyond this many powers of two gives the short axis a single cell anyway.
 constexpr int kMaxAspect = 60;
 
@@ -24,9 +24,9 @@ constexpr std::uint32_t spread(std::uint32_t v) {
 
 // v's cell along one axis; never decreasing in v, so a box's points have codes between
 // those of its corners.
-std::uint32_t cell(double v, double v0, double fScale) {
+std::uint32_t cell(double v, double v0, double fScale, double fLast) {
     const double f = (v - v0) * fScale;
-    return f <= 0.0 ? 0u : f >= kCells ? static_cast<std::uint32_t>(kCells) : static_cast<std::uint32_t>(f);
+    return f <= 0.0 ? 0u : f >= fLast ? static_cast<std::uint32_t>(fLast) : static_cast<std::uint32_t>(f);
 }
 
 // spread() of every byte: a code is then four lookups instead of sixteen bit steps, and
@@ -42,26 +42,30 @@ constexpr SpreadTable kSpread;
 
 template <typename Grid>
 inline std::uint32_t code(const Grid& g, double x, double y) {
-    return kSpread(cell(x, g.fX0, g.fScaleX)) | (kSpread(cell(y, g.fY0, g.fScaleY)) << 1);
+    return kSpread(cell(x, g.fX0, g.fScaleX, g.fLast)) | (kSpread(cell(y, g.fY0, g.fScaleY, g.fLast)) << 1);
 }
 
-// Sorts keys by their upper 32 bits, eleven bits at a time from the lowest, all three
-// counts taken in one read: four passes over the keys where a comparison sort would
-// take log n. aSpare: room for as many keys.
-void sortByCode(std::vector<std::uint64_t>& aKeys, std::vector<std::uint64_t>& aSpare) {
-    constexpr int kDigitBits = 11, kDigits = 3;
-    constexpr std::size_t kValues = std::size_t{1} << kDigitBits;
-    std::vector<std::uint32_t> aCounts(kDigits * kValues);
-    auto digit = [](std::uint64_t k, int d) {
-        return static_cast<std::size_t>((k >> (32 + kDigitBits * d)) & (kValues - 1));
+// Sorts keys by the iCodeBits lowest bits of their upper half, a digit at a time from
+// the lowest, all counts taken in one read: a few passes over the keys where a
+// comparison sort would take log n. Each pass costs its keys and its digit's counts:
+// short digits for few keys. aSpare: room for as many keys.
+void sortByCode(std::vector<std::uint64_t>& aKeys, std::vector<std::uint64_t>& aSpare, int iCodeBits) {
+    constexpr int kLongDigit = 11;
+    const int iDigitBits = aKeys.size() < 4096 ? 8 : kLongDigit;
+    const int iDigits = (iCodeBits + iDigitBits - 1) / iDigitBits;
+    const std::size_t iValues = std::size_t{1} << iDigitBits;
+    std::uint32_t aCounts[3 << kLongDigit];  // the most: 32 bits in long digits
+    std::fill(aCounts, aCounts + iDigits * iValues, 0u);
+    auto digit = [iDigitBits, iValues](std::uint64_t k, int d) {
+        return static_cast<std::size_t>((k >> (32 + iDigitBits * d)) & (iValues - 1));
     };
     for (const std::uint64_t k : aKeys)
-        for (int d = 0; d < kDigits; ++d) ++aCounts[d * kValues + digit(k, d)];
+        for (int d = 0; d < iDigits; ++d) ++aCounts[d * iValues + digit(k, d)];
     aSpare.resize(aKeys.size());
-    for (int d = 0; d < kDigits; ++d) {
-        std::uint32_t* aStart = &aCounts[d * kValues];
+    for (int d = 0; d < iDigits; ++d) {
+        std::uint32_t* aStart = &aCounts[d * iValues];
         std::uint32_t iSum = 0;
-        for (std::size_t v = 0; v < kValues; ++v) iSum += std::exchange(aStart[v], iSum);
+        for (std::size_t v = 0; v < iValues; ++v) iSum += std::exchange(aStart[v], iSum);
         for (const std::uint64_t k : aKeys) aSpare[aStart[digit(k, d)]++] = k;
         aKeys.swap(aSpare);
     }
@@ -75,10 +79,15 @@ void ZOrderList::build(std::vector<Node>& aNodes, const Box& cBox, int iAspect) 
     // rows, so an ear of a few cells spans a short stretch of codes however it lies.
     iAspect = std::clamp(iAspect, -kMaxAspect, kMaxAspect);
     const double fSide = std::max(x1 - x0, std::ldexp(y1 - y0, -iAspect));
+    // Cells per axis: some four per point, which is as fine as cells need be for the
+    // walks to stay within an ear's box, and spares the sort the digits beyond.
+    int iBits = kFewestBits;
+    while (iBits < kMostBits && (std::size_t{1} << (iBits - 2)) < aNodes.size()) ++iBits;
     Grid g;
     g.fX0 = x0;
     g.fY0 = y0;
-    g.fScaleX = fSide > 0.0 ? kCells / fSide : 0.0;
+    g.fLast = static_cast<double>((1u << iBits) - 1);
+    g.fScaleX = fSide > 0.0 ? g.fLast / fSide : 0.0;
     g.fScaleY = std::ldexp(g.fScaleX, -iAspect);
     m_cGrid = g;
     // Code and place in one key: the list follows the codes, ties the ring's order.
@@ -102,7 +111,7 @@ void ZOrderList::build(std::vector<Node>& aNodes, const Box& cBox, int iAspect) 
     // Below this many a comparison sort is the quicker: the passes cost their counts.
     constexpr std::size_t kRadixSortAt = 512;
     if (aKeys.size() >= kRadixSortAt)
-        sortByCode(aKeys, aSpare);
+        sortByCode(aKeys, aSpare, 2 * iBits);
     else
         std::sort(aKeys.begin(), aKeys.end());
     // Only corners that can block an ear are linked; every other point keeps the
