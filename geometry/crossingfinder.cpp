@@ -100,10 +100,7 @@ public:
             const SideBox &l = m_pBoxes[2 * k], &r = m_pBoxes[2 * k + 1];
             m_pBoxes[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1), std::max(l.y1, r.y1)};
         }
-        // A smooth ring's leaf meets its two neighbours in the ring and itself: about
-        // 1.5 leaves of tests a side; a ring beyond two leaves a side is a scribble,
-        // whose crossings no few reconnections undo.
-        m_iTestsLeft = 2 * kSidesPerLeaf * n + 1024;
+        m_iTestsLeft = testsAllowed(n);
         m_iCrossingsLeft = crossingsWorthUndoing(n);
     }
 
@@ -117,9 +114,21 @@ public:
     }
 
 private:
+    // A smooth ring's leaf meets its two neighbours in the ring and itself: about 1.5
+    // leaves of tests a side; a ring beyond two leaves a side is a scribble, whose
+    // crossings no few reconnections undo.
+    static std::size_t testsAllowed(std::size_t iSides) { return 2 * kSidesPerLeaf * iSides + 1024; }
+
+    // Each subtree, once joined within, is held to the allowance for its sides and
+    // those before it: a ring that spends beyond it all along is cut short early
+    // instead of at its end (the joins between subtrees still to come only add).
     bool selfJoin(std::size_t k) {
         if (k >= m_iFirstLeaf) return testLeaves(k, k);
-        return selfJoin(2 * k) && selfJoin(2 * k + 1) && joinIfMeet(2 * k, 2 * k + 1);
+        if (!selfJoin(2 * k) || !selfJoin(2 * k + 1) || !joinIfMeet(2 * k, 2 * k + 1)) return false;
+        std::size_t iLast = k;  // the subtree's last leaf
+        while (iLast < m_iFirstLeaf) iLast = 2 * iLast + 1;
+        const std::size_t iSidesDone = std::min(m_iSides, (iLast - m_iFirstLeaf + 1) * kSidesPerLeaf);
+        return testsAllowed(m_iSides) - m_iTestsLeft <= testsAllowed(iSidesDone);
     }
 
     // Two cells of one level of the tree; most pairs of cells are apart, so that is
