@@ -9,16 +9,12 @@ namespace ringclip {
 
 namespace {
 
-struct SideBox {
-    double x0, y0, x1, y1;
-};
-
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr SideBox kEmpty{kInf, kInf, -kInf, -kInf};  // meets nothing
+constexpr Box kEmpty{kInf, kInf, -kInf, -kInf};  // meets nothing
 
 // A side with its box, which is what the tests read first.
 struct Side {
-    SideBox s;
+    Box s;
     Node* p;
 };
 
@@ -35,7 +31,7 @@ constexpr std::size_t kSidesPerLeaf = 4;
 std::size_t crossingsWorthUndoing(std::size_t iSides) { return iSides / 16 + 16; }
 
 // Without branches: most pairs do not meet, and which ones do is hard to foretell.
-bool meet(const SideBox& a, const SideBox& b) {
+bool meet(const Box& a, const Box& b) {
     return (a.x0 <= b.x1) & (b.x0 <= a.x1) & (a.y0 <= b.y1) & (b.y0 <= a.y1);
 }
 
@@ -71,7 +67,7 @@ T* room(std::vector<T>& v, std::size_t n) {
 // findCrossings).
 struct Scratch {
     std::vector<Side> aSides;     // in the order of the nodes
-    std::vector<SideBox> aBoxes;  // a complete binary tree, root at 1
+    std::vector<Box> aBoxes;  // a complete binary tree, root at 1
 };
 
 class Search {
@@ -89,15 +85,15 @@ public:
         m_iFirstLeaf = iLeaves;
         m_pBoxes = room(cScratch.aBoxes, 2 * iLeaves);
         for (std::size_t k = 0; k < iLeaves; ++k) {
-            SideBox b = kEmpty;
+            Box b = kEmpty;
             for (std::size_t j = k * kSidesPerLeaf; j < std::min(n, (k + 1) * kSidesPerLeaf); ++j) {
-                const SideBox& t = m_pSides[j].s;
+                const Box& t = m_pSides[j].s;
                 b = {std::min(b.x0, t.x0), std::min(b.y0, t.y0), std::max(b.x1, t.x1), std::max(b.y1, t.y1)};
             }
             m_pBoxes[iLeaves + k] = b;
         }
         for (std::size_t k = iLeaves; k-- > 1;) {
-            const SideBox &l = m_pBoxes[2 * k], &r = m_pBoxes[2 * k + 1];
+            const Box &l = m_pBoxes[2 * k], &r = m_pBoxes[2 * k + 1];
             m_pBoxes[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1), std::max(l.y1, r.y1)};
         }
         m_iTestsLeft = testsAllowed(n);
@@ -186,7 +182,7 @@ private:
 
     Side* m_pSides = nullptr;
     std::size_t m_iSides = 0;
-    SideBox* m_pBoxes = nullptr;  // a complete binary tree, root at 1
+    Box* m_pBoxes = nullptr;  // a complete binary tree, root at 1
     std::size_t m_iFirstLeaf = 1;
     std::size_t m_iTestsLeft = 0, m_iCrossingsLeft = 0;
     std::vector<Crossing> m_aFound;
@@ -208,8 +204,6 @@ Crossings inRingOrder(std::vector<Crossing> aFound, std::size_t iSides) {
     return c;
 }
 
-}  // namespace
-
 // Up to this many sides a sweep along x finds the crossings: sorting them costs less
 // than building the tree, and the boxes fit on the stack.
 constexpr std::size_t kSweepSides = 128;
@@ -217,12 +211,20 @@ constexpr std::size_t kSweepSides = 128;
 // a ring's long runs in the wrong direction cost more than merging its runs.
 constexpr std::size_t kInsertionSides = 12;
 
-namespace {
-
 // Sorts sides by their boxes' left ends. A ring runs left and right in long stretches:
 // each stretch that runs left is turned round and the stretches are merged, a few
-// passes where a sort from scratch takes log n.
+// passes where a sort from scratch takes log n. A few sides are moved by hand: the
+// library's sort moves them with a call each, which costs more than the sort itself.
 void sortByLeftEnd(Side* aEntries, std::size_t n) {
+    if (n <= kInsertionSides) {
+        for (std::size_t k = 1; k < n; ++k) {
+            const Side e = aEntries[k];
+            std::size_t j = k;
+            for (; j > 0 && e.s.x0 < aEntries[j - 1].s.x0; --j) aEntries[j] = aEntries[j - 1];
+            aEntries[j] = e;
+        }
+        return;
+    }
     std::size_t aStarts[kSweepSides + 1];  // where each stretch begins, and n
     std::size_t iRuns = 0;
     for (std::size_t k = 0; k < n;) {
@@ -256,8 +258,6 @@ void sortByLeftEnd(Side* aEntries, std::size_t n) {
     if (pFrom != aEntries) std::copy(pFrom, pFrom + n, aEntries);
 }
 
-}  // namespace
-
 // The sides sorted by their boxes' left ends; each is tested only against those that
 // start before it ends. A ring's sides mostly lie side by side in x, so few pairs are
 // tested, and those meet in x already.
@@ -265,24 +265,13 @@ Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
     // Each side's box with the side, sorted as they are: the sweep reads them in order.
     Side aEntries[kSweepSides];
     for (std::size_t k = 0; k < n; ++k) aEntries[k] = sideFrom(aSides[k]);
-    // Entries moved by hand: the library's sort of so few moves them with a call each,
-    // which costs more than the sort itself.
-    if (n <= kInsertionSides) {
-        for (std::size_t k = 1; k < n; ++k) {
-            const Side e = aEntries[k];
-            std::size_t j = k;
-            for (; j > 0 && e.s.x0 < aEntries[j - 1].s.x0; --j) aEntries[j] = aEntries[j - 1];
-            aEntries[j] = e;
-        }
-    } else {
-        sortByLeftEnd(aEntries, n);
-    }
+    sortByLeftEnd(aEntries, n);
     std::vector<Crossing> aFound;
     for (std::size_t a = 0; a < n; ++a) {
-        const SideBox& sa = aEntries[a].s;
+        const Box& sa = aEntries[a].s;
         Node* p = aEntries[a].p;
         for (std::size_t b = a + 1; b < n && aEntries[b].s.x0 <= sa.x1; ++b) {
-            const SideBox& sb = aEntries[b].s;
+            const Box& sb = aEntries[b].s;
             if ((sb.y0 > sa.y1) | (sa.y0 > sb.y1)) continue;  // without a branch: hard to foretell
             Node* q = aEntries[b].p;
             if (q != p->next && p != q->next && crosses(p, q))
@@ -291,6 +280,8 @@ Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
     }
     return inRingOrder(std::move(aFound), n);
 }
+
+}  // namespace
 
 Crossings findCrossingsOf(std::vector<Node>& aNodes, const std::vector<Node*>& aChanged, std::vector<Crossing> aKept) {
     std::vector<Crossing> aFound = std::move(aKept);

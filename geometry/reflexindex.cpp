@@ -97,8 +97,7 @@ void ReflexIndex::erase(Node* p) {
 
 bool ReflexIndex::anyBlocker(const Node* a, const Node* b, const Node* c) const {
     if (m_aCells.empty() || m_aCells[0].iCount == 0) return false;
-    const Query q{a, b, c, std::min({a->x, b->x, c->x}), std::max({a->x, b->x, c->x}), std::min({a->y, b->y, c->y}),
-                  std::max({a->y, b->y, c->y})};
+    const Query q{a, b, c, boxOf(a, b, c)};
     // Start from the smallest cell that holds the whole triangle: a small ear costs a
     // few cells however large the ring.
     std::int32_t iStart = 0;
@@ -106,7 +105,7 @@ bool ReflexIndex::anyBlocker(const Node* a, const Node* b, const Node* c) const 
         const Cell& e = m_aCells[static_cast<std::size_t>(iStart)];
         if (e.iFirstChild < 0) break;
         const double xm = 0.5 * (e.x0 + e.x1), ym = 0.5 * (e.y0 + e.y1);
-        const int iX = q.x1 < xm ? 0 : q.x0 >= xm ? 1 : -1, iY = q.y1 < ym ? 0 : q.y0 >= ym ? 2 : -1;
+        const int iX = q.r.x1 < xm ? 0 : q.r.x0 >= xm ? 1 : -1, iY = q.r.y1 < ym ? 0 : q.r.y0 >= ym ? 2 : -1;
         if (iX < 0 || iY < 0) break;
         iStart = e.iFirstChild + iX + iY;
     }
@@ -116,7 +115,7 @@ bool ReflexIndex::anyBlocker(const Node* a, const Node* b, const Node* c) const 
 bool ReflexIndex::visit(const Query& q, std::int32_t iCell) const {
     const Cell& c = m_aCells[static_cast<std::size_t>(iCell)];
     if (c.iCount == 0) return false;
-    if (c.x1 < q.x0 || c.x0 > q.x1 || c.y1 < q.y0 || c.y0 > q.y1) return false;
+    if (c.x1 < q.r.x0 || c.x0 > q.r.x1 || c.y1 < q.r.y0 || c.y0 > q.r.y1) return false;
     bool bInside = true;
     const Node* aEdges[3][2] = {{q.a, q.b}, {q.b, q.c}, {q.c, q.a}};
     for (const auto& e : aEdges) {

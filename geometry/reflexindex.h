@@ -44,7 +44,7 @@ private:
     };
     struct Query {
         const Node *a, *b, *c;
-        double x0, x1, y0, y1;
+        Box r;  // the triangle's
     };
 
     bool visit(const Query& q, std::int32_t iCell) const;

@@ -24,10 +24,16 @@ struct alignas(64) Node {
 };
 static_assert(sizeof(Node) == 64, "a node fills one cache line");
 
-// An axis-aligned box.
+// An axis-aligned box; left unset where it is made, as the searches fill arrays of them.
 struct Box {
-    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    double x0, y0, x1, y1;
 };
+
+// The box of the triangle abc, which an ear test reads before the triangle itself.
+inline Box boxOf(const Node* a, const Node* b, const Node* c) {
+    return {std::min({a->x, b->x, c->x}), std::min({a->y, b->y, c->y}), std::max({a->x, b->x, c->x}),
+            std::max({a->y, b->y, c->y})};
+}
 
 // Twice the signed area of (p, q, r): positive for a left (counter-clockwise) turn.
 inline double cross(const Node* p, const Node* q, const Node* r) {

@@ -124,7 +124,7 @@ private:
     Node* m_pFirst = nullptr;    // a point of the ring while it is still one loop
     bool m_bReversed = false;    // the nodes hold the ring's points from last to first
     int m_iAspect = 0;           // the power of two by which y was scaled more than x
-    Box m_cBox;                  // the ring's, scaled
+    Box m_cBox{};                // the ring's, scaled
     Node m_cCentre;              // the centre of the ring's box
     std::vector<Node*> m_aRings;  // one node of each open ring, kept between cure rounds
     bool m_bOneLoop = true;
@@ -446,10 +446,10 @@ bool Triangulator::anyBlocker(const Node* a, Node* b, const Node* c) {
         }
         return bBlocked;
     }
-    const double x0 = std::min({a->x, b->x, c->x}), x1 = std::max({a->x, b->x, c->x});
-    const double y0 = std::min({a->y, b->y, c->y}), y1 = std::max({a->y, b->y, c->y});
+    const Box r = boxOf(a, b, c);
     for (const Node* p = c->next; p != a; p = p->next)
-        if (p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1 && inTriangle(a, b, c, p->x, p->y) && blocksEars(p))
+        if (p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1 && inTriangle(a, b, c, p->x, p->y) &&
+            blocksEars(p))
             return true;
     return false;
 }

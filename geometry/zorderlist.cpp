@@ -131,13 +131,12 @@ void ZOrderList::build(std::vector<Node>& aNodes, const Box& cBox, int iAspect) 
 }
 
 bool ZOrderList::anyBlocker(const Node* a, Node* b, const Node* c) {
-    const double x0 = std::min({a->x, b->x, c->x}), x1 = std::max({a->x, b->x, c->x});
-    const double y0 = std::min({a->y, b->y, c->y}), y1 = std::max({a->y, b->y, c->y});
+    const Box r = boxOf(a, b, c);
     auto blocks = [&](const Node* p) {
-        return p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1 && p != a && p != c && p->iLoop == b->iLoop &&
-               inTriangle(a, b, c, p->x, p->y) && blocksEars(p);
+        return p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1 && p != a && p != c &&
+               p->iLoop == b->iLoop && inTriangle(a, b, c, p->x, p->y) && blocksEars(p);
     };
-    const std::uint32_t zLo = code(m_cGrid, x0, y0), zHi = code(m_cGrid, x1, y1);
+    const std::uint32_t zLo = code(m_cGrid, r.x0, r.y0), zHi = code(m_cGrid, r.x1, r.y1);
     // b's nearest corners on the curve may have left the list since it was built: their
     // own links lead on to the nearest ones still in it.
     std::size_t iHops = 0;
