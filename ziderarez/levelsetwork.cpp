@@ -4,6 +4,9 @@
 #include "common/memorybudget.h"
 #include "common/messages.h"
 
+namespace {
+
+// What keeps the surveyed inputs from OpenVDB at dVoxelSize, or empty.
 QString getLevelSetInputFault(const std::vector<const LevelSetSurvey*>& aInputs, double dVoxelSize) {
     for (const LevelSetSurvey* pInput : aInputs) {
         // An object without faces is the empty set: each command carries on with it.
@@ -13,8 +16,6 @@ QString getLevelSetInputFault(const std::vector<const LevelSetSurvey*>& aInputs,
     }
     return QString();
 }
-
-namespace {
 
 // The work's bytes as far as they decide it: with quick surveys, every band taken as its
 // whole box, the most its bound can be. Work that fits even so needs no closer look;
@@ -38,13 +39,6 @@ std::uint64_t getDecidingBytes(const std::vector<const LevelSetSurvey*>& aInputs
 }
 
 }  // namespace
-
-QString getLevelSetWorkFault(const std::vector<const LevelSetSurvey*>& aInputs, double dVoxelSize, int iResults) {
-    const QString sFault = getLevelSetInputFault(aInputs, dVoxelSize);
-    if (!sFault.isEmpty()) return sFault;
-    if (!isMemoryAvailable(getDecidingBytes(aInputs, dVoxelSize, iResults))) return getMemoryMessage();
-    return QString();
-}
 
 bool refuseLevelSetWork(const std::vector<const LevelSetSurvey*>& aInputs, double dVoxelSize, int iResults) {
     const QString sFault = getLevelSetInputFault(aInputs, dVoxelSize);

@@ -3,22 +3,15 @@
 // same surveys then guard the conversions (geoToGrid, levelset.h).
 #pragma once
 
-#include <QString>
 #include <vector>
 
 #include "ziderarez/levelsetcheck.h"
 
-// What keeps the surveyed inputs from OpenVDB at dVoxelSize, or empty: checked in the
-// order given, each in turn, the survey's fault, then the index range. An input without
-// faces passes: it converts to the empty level set.
-QString getLevelSetInputFault(const std::vector<const LevelSetSurvey*>& aInputs, double dVoxelSize);
-
-// The error text for the work of converting the surveyed inputs in the order given at
-// dVoxelSize and meshing iResults results, or empty when it can run: the input fault,
-// else the memory message when the machine cannot give getLevelSetWorkBytes. Quick
-// surveys (getLevelSetSurvey without the band) are enough: a band is measured only when
-// taking it as its whole box would refuse the work.
-QString getLevelSetWorkFault(const std::vector<const LevelSetSurvey*>& aInputs, double dVoxelSize, int iResults = 1);
-
-// getLevelSetWorkFault, shown in an error box; true when the work is refused.
+// Shows an error box and returns true when the work of converting the surveyed inputs
+// in the order given at dVoxelSize and meshing iResults results cannot run: the first
+// input (in that order) whose survey found a fault or that lies beyond OpenVDB's index
+// range, else the memory message when the machine cannot give getLevelSetWorkBytes. An
+// input without faces passes: it converts to the empty level set. Quick surveys
+// (getLevelSetSurvey without the band) are enough: a band is measured only when taking
+// it as its whole box would refuse the work.
 bool refuseLevelSetWork(const std::vector<const LevelSetSurvey*>& aInputs, double dVoxelSize, int iResults = 1);
