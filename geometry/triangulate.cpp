@@ -63,9 +63,10 @@ private:
     bool linkRing(const Ring& aRing);
     // 2. Where the ring crosses itself, reconnect it into loops that do not cross.
     void separateLoops();
-    // 3. Large rings: the corners that can block an ear along a z-order curve, to find
-    //    them near an ear (small rings test their every corner, scribbles use the
-    //    quadtree).
+    // 3. The corners that can block an ear, indexed by the ring's size: tiny rings test
+    //    their every corner, small ones keep those that can block as bits, large ones
+    //    link them along a z-order curve to find them near an ear, scribbles use the
+    //    quadtree.
     void indexPoints();
     // 4. Walk each open ring clipping ears that no corner blocks (forced: every left
     //    turn), until a whole turn of the ring finds none; whether all were finished.
@@ -112,6 +113,8 @@ private:
     }
     void unlink(Node* p);
     void refresh(Node* p);
+    void unmark(Node* p);
+    std::uint64_t bitOf(const Node* p) const { return std::uint64_t{1} << (p - m_aNodes.data()); }
     void countReflex();
     Node* filter(Node* pStart, bool* pDropped = nullptr);
     Node* cureLocalCrossings(Node* pStart);
@@ -135,6 +138,8 @@ private:
     // Where ear blockers are looked up.
     static constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
     std::size_t m_iReflex = kUncounted;  // corners that can block an ear (large rings; 0: convex)
+    bool m_bBits = false;                // as the bits of m_iBlockers, bit k for node k
+    std::uint64_t m_iBlockers = 0;
     bool m_bZOrder = false;              // along the z-order list
     bool m_bTree = false;                // in the quadtree: a scribble, or the list walked too far
     ZOrderList m_cList;
@@ -376,12 +381,14 @@ bool Triangulator::reconnect(const std::vector<Crossing>& aCrossings) {
     return bChanged;
 }
 
-// Small rings test every corner of the ring: fewer steps than building the list saves.
-// Measured on drawn rings: from about fifty points on, the list pays for itself.
-constexpr std::size_t kPointsWithoutList = 48;
+// Tiny rings test every corner of the ring: marking those that can block an ear costs
+// more than the steps it saves. Small ones keep them as the bits of a word, so that a
+// test reads them alone; beyond a word, the list. Measured on drawn rings.
+constexpr std::size_t kPointsMarked = 32, kPointsInBits = 64;
 
 void Triangulator::indexPoints() {
-    m_bZOrder = m_aNodes.size() > kPointsWithoutList;
+    m_bBits = m_aNodes.size() >= kPointsMarked && m_aNodes.size() <= kPointsInBits;
+    m_bZOrder = m_aNodes.size() > kPointsInBits;
     countReflex();
     if (!m_bZOrder) return;
     // A scribbled ring has long needle ears all over: the quadtree at once.
@@ -447,6 +454,16 @@ bool Triangulator::anyBlocker(const Node* a, Node* b, const Node* c) {
         return bBlocked;
     }
     const Box r = boxOf(a, b, c);
+    if (m_bBits) {
+        // Loops may lie inside one another; each is clipped on its own.
+        for (std::uint64_t m = m_iBlockers & ~(bitOf(a) | bitOf(c)); m != 0; m &= m - 1) {
+            const Node* p = &m_aNodes[static_cast<std::size_t>(__builtin_ctzll(m))];
+            if (p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1 && p->iLoop == b->iLoop &&
+                inTriangle(a, b, c, p->x, p->y))
+                return true;
+        }
+        return false;
+    }
     for (const Node* p = c->next; p != a; p = p->next)
         if (p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1 && inTriangle(a, b, c, p->x, p->y) &&
             blocksEars(p))
@@ -494,11 +511,7 @@ void Triangulator::unlink(Node* p) {
     p->next->prev = p->prev;
     p->prev->next = p->next;
     p->bRemoved = true;
-    if (p->bReflex) {
-        p->bReflex = false;
-        --m_iReflex;
-        if (m_bZOrder) ZOrderList::unlink(p);
-    }
+    if (p->bReflex) unmark(p);
     if (m_bTree) m_cTree.erase(p);
 }
 
@@ -507,11 +520,7 @@ void Triangulator::unlink(Node* p) {
 void Triangulator::refresh(Node* p) {
     if (!p->bReflex && !m_bTree) return;
     const bool bBlocks = blocksEars(p);
-    if (p->bReflex && !bBlocks) {
-        p->bReflex = false;
-        --m_iReflex;
-        if (m_bZOrder) ZOrderList::unlink(p);
-    }
+    if (p->bReflex && !bBlocks) unmark(p);
     if (!m_bTree) return;
     if (bBlocks)
         m_cTree.insert(p);
@@ -519,20 +528,32 @@ void Triangulator::refresh(Node* p) {
         m_cTree.erase(p);
 }
 
+// p no longer blocks ears.
+void Triangulator::unmark(Node* p) {
+    p->bReflex = false;
+    --m_iReflex;
+    if (m_bZOrder)
+        ZOrderList::unlink(p);
+    else
+        m_iBlockers &= ~bitOf(p);
+}
+
 // Marks and counts the corners that can block ears: once none is left, no ear needs a
 // test. While ears are clipped no corner turns reflex, so the count only goes down
 // until the ring is changed otherwise and counted anew.
 void Triangulator::countReflex() {
-    if (!m_bZOrder) {
-        // Testing a small ring's every corner costs less than counting them, unless
+    if (!m_bZOrder && !m_bBits) {
+        // Testing a tiny ring's every corner costs less than counting them, unless
         // there is none.
         m_iReflex = m_bConvex ? 0 : kUncounted;
         return;
     }
     m_iReflex = 0;
+    m_iBlockers = 0;
     for (Node& q : m_aNodes) {
         q.bReflex = !q.bRemoved && blocksEars(&q);
         m_iReflex += q.bReflex;
+        if (m_bBits && q.bReflex) m_iBlockers |= bitOf(&q);
     }
 }
 

@@ -30,8 +30,9 @@
 //   crosses itself all over (a scribble, a star polygon) still gives triangles over its
 //   loops, some of them overlapping, and never hangs.
 // - Work: the ring is walked clipping ears, each tested against the reflex corners near
-//   it on a z-order curve (small rings: against every point; a convex ring: not at all;
-//   once the walks on that curve grow long, against a quadtree of the reflex corners),
+//   it on a z-order curve (rings of up to 64 points: against all of them, tiny ones
+//   against every point; a convex ring: not at all; once the walks on that curve grow
+//   long, against a quadtree of the reflex corners),
 //   and each repair round for a crossing ring takes a quarter of what is left or hands
 //   over to the next, stronger repair. A ring that winds once round its box's centre
 //   needs no crossing search. Smooth rings, combs, spirals and rings with a few
