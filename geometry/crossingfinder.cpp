@@ -41,11 +41,11 @@ bool meet(const Box& a, const Box& b) {
 // taken apart there too.
 bool crosses(const Node* p, const Node* q) {
     const Node *pn = p->next, *qn = q->next;
-    // Sides through one point meet only there, which is no crossing: where a ring passes
-    // through a point twice, that is most pairs whose boxes meet.
-    if (equals(p, q) || equals(p, qn) || equals(pn, q) || equals(pn, qn)) return false;
     const double o1 = orient(p, pn, q), o2 = orient(p, pn, qn);
     if ((o1 > 0.0 && o2 > 0.0) || (o1 < 0.0 && o2 < 0.0)) return false;  // most pairs end here
+    // Sides through one point meet only there, which is no crossing: where a ring passes
+    // through a point twice, that is most pairs left (such a pair has a turn of 0 above).
+    if (equals(p, q) || equals(p, qn) || equals(pn, q) || equals(pn, qn)) return false;
     const double o3 = orient(q, qn, p), o4 = orient(q, qn, pn);
     const bool bApartQ = (o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0);
     const bool bApartP = (o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0);
