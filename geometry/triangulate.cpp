@@ -103,7 +103,7 @@ private:
     bool anyBlocker(const Node* a, Node* b, const Node* c);
 
     // Ring upkeep.
-    std::size_t collectRings(std::vector<Node*>& aRings);
+    std::size_t collectRings(std::vector<Node*>& aRings, std::vector<Node*>* pPoints = nullptr);
     static Node* firstInBuffer(Node* pStart);
     void emit(const Node* a, const Node* b, const Node* c);
     // p's index into the input ring.
@@ -115,7 +115,7 @@ private:
     void refresh(Node* p);
     void unmark(Node* p);
     std::uint64_t bitOf(const Node* p) const { return std::uint64_t{1} << (p - m_aNodes.data()); }
-    void countReflex();
+    void countReflex(const std::vector<Node*>* pPoints = nullptr);
     Node* filter(Node* pStart, bool* pDropped = nullptr);
     Node* cureLocalCrossings(Node* pStart);
     void turnCounterClockwise(Node* pStart);
@@ -130,6 +130,7 @@ private:
     Box m_cBox{};                // the ring's, scaled
     Node m_cCentre;              // the centre of the ring's box
     std::vector<Node*> m_aRings;  // one node of each open ring, kept between cure rounds
+    std::vector<Node*> m_aLeft;   // their points, which the cures index anew
     bool m_bOneLoop = true;
     bool m_bTangled = false;     // crosses itself too often to be taken apart
     bool m_bConvex = false;      // one loop whose every corner turns left
@@ -162,7 +163,7 @@ void Triangulator::run(const Ring& aRing) {
     std::size_t iBefore = std::numeric_limits<std::size_t>::max();
     Cure eCure = Cure::kTidy;
     for (;;) {
-        const std::size_t iLeft = collectRings(m_aRings);
+        const std::size_t iLeft = collectRings(m_aRings, &m_aLeft);
         if (m_aRings.empty()) return;
         if (!shrankByAQuarter(iLeft, iBefore) && eCure != Cure::kFan) eCure = static_cast<Cure>(int(eCure) + 1);
         iBefore = iLeft;
@@ -489,12 +490,12 @@ bool Triangulator::cureRound(Cure eCure) {
     std::sort(m_aRings.begin(), m_aRings.end(), std::less<>());
     m_pFirst = nullptr;  // cures may have dropped it
     // Cures change corners every way: the index of blocking corners, which only loses
-    // corners, is built anew over what is left.
-    countReflex();
+    // corners, is built anew over what is left, mostly a small part of the ring.
+    countReflex(&m_aLeft);
     if (m_bTree)
         m_cTree.build(m_aNodes, m_bOneLoop);
     else if (m_bZOrder)
-        m_cList.build(m_aNodes, m_cBox, m_iAspect);
+        m_cList.build(m_aNodes, m_cBox, m_iAspect, &m_aLeft);
     for (Node* p : m_aRings) clipRing(p, eCure == Cure::kForce);
     return true;
 }
@@ -540,8 +541,9 @@ void Triangulator::unmark(Node* p) {
 
 // Marks and counts the corners that can block ears: once none is left, no ear needs a
 // test. While ears are clipped no corner turns reflex, so the count only goes down
-// until the ring is changed otherwise and counted anew.
-void Triangulator::countReflex() {
+// until the ring is changed otherwise and counted anew. pPoints: where given, the only
+// nodes that may still be in a ring (every other one is marked as blocking nothing).
+void Triangulator::countReflex(const std::vector<Node*>* pPoints) {
     if (!m_bZOrder && !m_bBits) {
         // Testing a tiny ring's every corner costs less than counting them, unless
         // there is none.
@@ -550,16 +552,22 @@ void Triangulator::countReflex() {
     }
     m_iReflex = 0;
     m_iBlockers = 0;
-    for (Node& q : m_aNodes) {
+    auto mark = [this](Node& q) {
         q.bReflex = !q.bRemoved && blocksEars(&q);
         m_iReflex += q.bReflex;
         if (m_bBits && q.bReflex) m_iBlockers |= bitOf(&q);
-    }
+    };
+    if (pPoints)
+        for (Node* p : *pPoints) mark(*p);
+    else
+        for (Node& q : m_aNodes) mark(q);
 }
 
-// One node of every ring of three or more points still open; returns their points.
-std::size_t Triangulator::collectRings(std::vector<Node*>& aRings) {
+// One node of every ring of three or more points still open; returns their points, and
+// lists them in pPoints where given.
+std::size_t Triangulator::collectRings(std::vector<Node*>& aRings, std::vector<Node*>* pPoints) {
     aRings.clear();
+    if (pPoints) pPoints->clear();
     ++m_iWalk;
     std::size_t iPoints = 0;
     for (Node& q : m_aNodes) {
@@ -574,6 +582,11 @@ std::size_t Triangulator::collectRings(std::vector<Node*>& aRings) {
         if (iCount >= 3) {
             aRings.push_back(&q);
             iPoints += iCount;
+            if (pPoints)
+                do {
+                    pPoints->push_back(p);
+                    p = p->next;
+                } while (p != &q);
         }
     }
     return iPoints;

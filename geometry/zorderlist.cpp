@@ -73,7 +73,7 @@ void sortByCode(std::vector<std::uint64_t>& aKeys, std::vector<std::uint64_t>& a
 
 }  // namespace
 
-void ZOrderList::build(std::vector<Node>& aNodes, const Box& cBox, int iAspect) {
+void ZOrderList::build(std::vector<Node>& aNodes, const Box& cBox, int iAspect, const std::vector<Node*>* pPoints) {
     const double x0 = cBox.x0, y0 = cBox.y0, x1 = cBox.x1, y1 = cBox.y1;
     // One cell size in the ring's own units for both axes: a long flat ring gets few
     // rows, so an ear of a few cells spans a short stretch of codes however it lies.
@@ -100,14 +100,17 @@ void ZOrderList::build(std::vector<Node>& aNodes, const Box& cBox, int iAspect) 
     std::vector<std::uint64_t>& aKeys = bKept ? tKeys : aOwnKeys;
     std::vector<std::uint64_t>& aSpare = bKept ? tSpare : aOwnSpare;
     aKeys.clear();
-    aKeys.reserve(aNodes.size());
-    for (std::size_t k = 0; k < aNodes.size(); ++k) {
-        Node& q = aNodes[k];
+    aKeys.reserve(pPoints ? pPoints->size() : aNodes.size());
+    auto add = [&](Node& q) {
         q.prevZ = q.nextZ = nullptr;
-        if (q.bRemoved) continue;
+        if (q.bRemoved) return;
         q.z = code(g, q.x, q.y);
-        aKeys.push_back((std::uint64_t{q.z} << 32) | k);
-    }
+        aKeys.push_back((std::uint64_t{q.z} << 32) | static_cast<std::uint64_t>(&q - aNodes.data()));
+    };
+    if (pPoints)
+        for (Node* p : *pPoints) add(*p);
+    else
+        for (Node& q : aNodes) add(q);
     // Below this many a comparison sort is the quicker: the passes cost their counts.
     constexpr std::size_t kRadixSortAt = 512;
     if (aKeys.size() >= kRadixSortAt)

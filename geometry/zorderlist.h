@@ -19,8 +19,9 @@ public:
     // Sorts the points still in a ring along the curve and links the corners that can
     // block an ear (bReflex); every other point keeps the nearest of them on each side.
     // cBox: a box round all the points; iAspect: the power of two by which y was scaled
-    // more than x, if the axes were scaled apart.
-    void build(std::vector<Node>& aNodes, const Box& cBox, int iAspect);
+    // more than x, if the axes were scaled apart. pPoints: where given, the only nodes
+    // that may still be in a ring.
+    void build(std::vector<Node>& aNodes, const Box& cBox, int iAspect, const std::vector<Node*>* pPoints = nullptr);
     // Takes a corner that no longer blocks ears off the list. Its own links stay: points
     // that led to it go on through them.
     static void unlink(Node* p) {
