@@ -138,7 +138,7 @@ private:
 
     // Where ear blockers are looked up.
     static constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
-    std::size_t m_iReflex = kUncounted;  // corners that can block an ear (large rings; 0: convex)
+    std::size_t m_iReflex = kUncounted;  // corners that can block an ear (from 32 points; 0: convex)
     bool m_bBits = false;                // as the bits of m_iBlockers, bit k for node k
     std::uint64_t m_iBlockers = 0;
     bool m_bZOrder = false;              // along the z-order list
@@ -542,7 +542,7 @@ void Triangulator::unmark(Node* p) {
 // Marks and counts the corners that can block ears: once none is left, no ear needs a
 // test. While ears are clipped no corner turns reflex, so the count only goes down
 // until the ring is changed otherwise and counted anew. pPoints: where given, the only
-// nodes that may still be in a ring (every other one is marked as blocking nothing).
+// nodes that may still be in a ring (every other one already blocks nothing).
 void Triangulator::countReflex(const std::vector<Node*>* pPoints) {
     if (!m_bZOrder && !m_bBits) {
         // Testing a tiny ring's every corner costs less than counting them, unless
