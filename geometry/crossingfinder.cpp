@@ -23,6 +23,11 @@ Side sideFrom(Node* p) {
     return {{std::min(p->x, pn->x), std::min(p->y, pn->y), std::max(p->x, pn->x), std::max(p->y, pn->y)}, p};
 }
 
+// The box round a and b.
+Box merged(const Box& a, const Box& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 // Sides per leaf of the box tree: its neighbours in the ring share a leaf's box.
 constexpr std::size_t kSidesPerLeaf = 4;
 
@@ -86,16 +91,11 @@ public:
         m_pBoxes = room(cScratch.aBoxes, 2 * iLeaves);
         for (std::size_t k = 0; k < iLeaves; ++k) {
             Box b = kEmpty;
-            for (std::size_t j = k * kSidesPerLeaf; j < std::min(n, (k + 1) * kSidesPerLeaf); ++j) {
-                const Box& t = m_pSides[j].s;
-                b = {std::min(b.x0, t.x0), std::min(b.y0, t.y0), std::max(b.x1, t.x1), std::max(b.y1, t.y1)};
-            }
+            for (std::size_t j = k * kSidesPerLeaf; j < std::min(n, (k + 1) * kSidesPerLeaf); ++j)
+                b = merged(b, m_pSides[j].s);
             m_pBoxes[iLeaves + k] = b;
         }
-        for (std::size_t k = iLeaves; k-- > 1;) {
-            const Box &l = m_pBoxes[2 * k], &r = m_pBoxes[2 * k + 1];
-            m_pBoxes[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1), std::max(l.y1, r.y1)};
-        }
+        for (std::size_t k = iLeaves; k-- > 1;) m_pBoxes[k] = merged(m_pBoxes[2 * k], m_pBoxes[2 * k + 1]);
         m_iTestsLeft = testsAllowed(n);
         m_iCrossingsLeft = crossingsWorthUndoing(n);
     }

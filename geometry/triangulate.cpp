@@ -426,9 +426,9 @@ bool Triangulator::clipRing(Node* pEar, bool bForced) {
         }
         pEar = c;
         if (pEar != pStop) continue;
-        // A small ring that stalls on points on a line or repeated drops them and goes
+        // A tiny ring that stalls on points on a line or repeated drops them and goes
         // on, sparing the round of cures. Its ear tests read every corner as it is, so
-        // no index needs building anew (larger rings take the round).
+        // no index needs building anew (rings with an index take the round).
         if (bForced || m_bZOrder || m_iReflex != kUncounted) return false;
         bool bDropped = false;
         pEar = pStop = filter(pEar, &bDropped);
