@@ -75,6 +75,22 @@ struct Scratch {
     std::vector<Box> aBoxes;  // a complete binary tree, root at 1
 };
 
+// All the crossings of a ring of iSides sides, as the search ends with them: in ring
+// order, as the reconnection expects (of two crossings on one side the first in the
+// ring is taken apart first), or none where they are too many to be worth undoing.
+Crossings inRingOrder(std::vector<Crossing> aFound, std::size_t iSides) {
+    Crossings c;
+    if (aFound.size() > crossingsWorthUndoing(iSides)) {
+        c.eEnd = Crossings::End::kScribbled;
+        return c;
+    }
+    std::sort(aFound.begin(), aFound.end(), [](const Crossing& l, const Crossing& r) {
+        return std::less<>()(l.first, r.first) || (l.first == r.first && std::less<>()(l.second, r.second));
+    });
+    c.aFound = std::move(aFound);
+    return c;
+}
+
 class Search {
 public:
     Search(std::vector<Node>& aNodes, Scratch& cScratch) {
@@ -103,7 +119,7 @@ public:
     Crossings run() {
         Crossings c;
         if (selfJoin(1))
-            c.aFound = std::move(m_aFound);
+            return inRingOrder(std::move(m_aFound), m_iSides);
         else
             c.eEnd = m_iCrossingsLeft == 0 ? Crossings::End::kScribbled : Crossings::End::kBunched;
         return c;
@@ -187,22 +203,6 @@ private:
     std::size_t m_iTestsLeft = 0, m_iCrossingsLeft = 0;
     std::vector<Crossing> m_aFound;
 };
-
-// All the crossings of a ring of iSides sides, as the search ends with them: in ring
-// order, as the reconnection expects (of two crossings on one side the first in the
-// ring is taken apart first), or none where they are too many to be worth undoing.
-Crossings inRingOrder(std::vector<Crossing> aFound, std::size_t iSides) {
-    Crossings c;
-    if (aFound.size() > crossingsWorthUndoing(iSides)) {
-        c.eEnd = Crossings::End::kScribbled;
-        return c;
-    }
-    std::sort(aFound.begin(), aFound.end(), [](const Crossing& l, const Crossing& r) {
-        return std::less<>()(l.first, r.first) || (l.first == r.first && std::less<>()(l.second, r.second));
-    });
-    c.aFound = std::move(aFound);
-    return c;
-}
 
 // Up to this many sides a sweep along x finds the crossings: sorting them costs less
 // than building the tree, and the boxes fit on the stack.

@@ -21,8 +21,9 @@ struct Crossings {
     End eEnd = End::kAll;
 };
 
-// Pairs of sides of the linked points that cross: their insides cross, or one side
-// ends on the inside of the other and the ring goes on to its far side. The sides, in
+// Pairs of sides of the linked points that cross, in ring order whichever search found
+// them: their insides cross, or one side ends on the inside of the other and the ring
+// goes on to its far side. The sides, in
 // ring order, go into a tree of boxes; the tree is joined with itself, so only sides
 // whose boxes meet are tested, and a smooth curve, whose neighbours in the ring are
 // neighbours in space, costs a few tests a side. The search is cut short when the
