@@ -285,15 +285,30 @@ Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
 
 Crossings findCrossingsOf(std::vector<Node>& aNodes, const std::vector<Node*>& aChanged, std::vector<Crossing> aKept) {
     std::vector<Crossing> aFound = std::move(aKept);
-    const std::size_t n = static_cast<std::size_t>(
-        std::count_if(aNodes.begin(), aNodes.end(), [](const Node& q) { return !q.bRemoved && q.next != &q; }));
+    // The changed sides with their boxes, and the box round them all, which most sides
+    // miss: one pass over the sides serves every changed one.
+    std::vector<Side> aMine;
+    aMine.reserve(aChanged.size());
+    Box cAll = kEmpty;
     for (Node* p : aChanged) {
         if (p->bRemoved || p->next == p) continue;
-        const Side a = sideFrom(p);
-        for (Node& q : aNodes) {
-            if (q.bRemoved || q.next == &q || &q == p || !meet(a.s, sideFrom(&q).s)) continue;
+        aMine.push_back(sideFrom(p));
+        cAll = merged(cAll, aMine.back().s);
+    }
+    auto isMine = [&aMine](const Node* q) {
+        return std::any_of(aMine.begin(), aMine.end(), [q](const Side& a) { return a.p == q; });
+    };
+    std::size_t n = 0;
+    for (Node& q : aNodes) {
+        if (q.bRemoved || q.next == &q) continue;
+        ++n;
+        const Side b = sideFrom(&q);
+        if (!meet(cAll, b.s)) continue;
+        for (const Side& a : aMine) {
+            Node* p = a.p;
+            if (&q == p || !meet(a.s, b.s)) continue;
             // A pair of changed sides is tested once, from its first side.
-            if (std::find(aChanged.begin(), aChanged.end(), &q) != aChanged.end() && std::less<>()(&q, p)) continue;
+            if (std::less<>()(&q, p) && isMine(&q)) continue;
             if (q.next == p || p->next == &q || !crosses(p, &q)) continue;
             aFound.push_back(std::less<>()(p, &q) ? Crossing{p, &q} : Crossing{&q, p});
         }

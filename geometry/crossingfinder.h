@@ -6,7 +6,7 @@
 
 #include "geometry/ringnode.h"
 
-namespace ringclip {
+namespace ringclip __attribute__((visibility("hidden"))) {
 
 // Two sides of the ring, each named by its first point, that cross.
 using Crossing = std::pair<Node*, Node*>;
@@ -34,8 +34,7 @@ Crossings findCrossings(std::vector<Node>& aNodes);
 // The crossings after a few sides changed (aChanged: the first points of the sides that
 // are new, or whose next side is; aKept: the crossings found before between sides
 // that are neither): those crossings and every crossing of a changed side, in ring
-// order, as findCrossings would find them. Costs a pass over the sides for each
-// changed one.
+// order, as findCrossings would find them. Costs one pass over the sides.
 Crossings findCrossingsOf(std::vector<Node>& aNodes, const std::vector<Node*>& aChanged, std::vector<Crossing> aKept);
 
 // A quick proof that the ring through pFirst does not cross itself: every side turns
