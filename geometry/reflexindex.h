@@ -11,7 +11,7 @@
 
 #include "geometry/ringnode.h"
 
-namespace ringclip {
+namespace ringclip __attribute__((visibility("hidden"))) {
 
 class ReflexIndex {
 public:

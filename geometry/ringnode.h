@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstdint>
 
-namespace ringclip {
+// The triangulation's own parts, hidden outside the plug-in's library (here and in the
+// other headers of the namespace): calls between its files then go straight to their
+// target instead of through the library's table of symbols, which costs small rings a
+// few per cent.
+namespace ringclip __attribute__((visibility("hidden"))) {
 
 // One cache line: an ear test reads many nodes, mostly one line each. A node's index
 // into the input ring follows from its place in the buffer.

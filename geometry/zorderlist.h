@@ -12,7 +12,7 @@
 
 #include "geometry/ringnode.h"
 
-namespace ringclip {
+namespace ringclip __attribute__((visibility("hidden"))) {
 
 class ZOrderList {
 public:
