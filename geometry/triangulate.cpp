@@ -48,7 +48,7 @@ public:
     // The driver: link, take apart, index, clip; then cure until nothing is left.
     void run(const Ring& aRing);
     // Leaves the output with the triangles written.
-    ~Triangulator() { m_aOut.resize(m_iOut); }
+    ~Triangulator() { m_aOut.resize(m_pOut ? static_cast<std::size_t>(m_pOut - m_aOut.data()) : 0); }
 
 private:
     // What each round does to what the clipping left.
@@ -105,16 +105,25 @@ private:
     // Ring upkeep.
     std::size_t collectRings(std::vector<Node*>& aRings, std::vector<Node*>* pPoints = nullptr);
     static Node* firstInBuffer(Node* pStart);
-    void emit(const Node* a, const Node* b, const Node* c);
+    void emit(const Node* a, const Node* b, const Node* c) {
+        m_pOut[0] = indexOf(a);
+        m_pOut[1] = indexOf(b);
+        m_pOut[2] = indexOf(c);
+        m_pOut += 3;
+    }
     // p's index into the input ring.
     std::uint32_t indexOf(const Node* p) const {
-        const auto k = static_cast<std::uint32_t>(p - m_aNodes.data());
-        return m_bReversed ? static_cast<std::uint32_t>(m_aNodes.size()) - 1 - k : k;
+        const auto k = static_cast<std::uint32_t>(p - m_pNodes);
+        return m_bReversed ? m_iLast - k : k;
     }
     void unlink(Node* p);
-    void refresh(Node* p);
+    // Most corners passed to it block nothing and are in no quadtree: they cost no call.
+    void refresh(Node* p) {
+        if (p->bReflex || m_bTree) refreshIndexed(p);
+    }
+    void refreshIndexed(Node* p);
     void unmark(Node* p);
-    std::uint64_t bitOf(const Node* p) const { return std::uint64_t{1} << (p - m_aNodes.data()); }
+    std::uint64_t bitOf(const Node* p) const { return std::uint64_t{1} << (p - m_pNodes); }
     void countReflex(const std::vector<Node*>* pPoints = nullptr);
     Node* filter(Node* pStart, bool* pDropped = nullptr);
     Node* cureLocalCrossings(Node* pStart);
@@ -122,8 +131,10 @@ private:
     void fan(Node* pStart);
 
     std::vector<std::uint32_t>& m_aOut;
-    std::size_t m_iOut = 0;  // of m_aOut, written
+    std::uint32_t* m_pOut = nullptr;  // the next triangle's place in m_aOut
     std::vector<Node>& m_aNodes;  // never grows after the start, so addresses hold
+    const Node* m_pNodes = nullptr;  // its start, and the index of its last node
+    std::uint32_t m_iLast = 0;
     Node* m_pFirst = nullptr;    // a point of the ring while it is still one loop
     bool m_bReversed = false;    // the nodes hold the ring's points from last to first
     int m_iAspect = 0;           // the power of two by which y was scaled more than x
@@ -187,6 +198,7 @@ bool Triangulator::linkRing(const Ring& aRing) {
     // Each triangle takes a point away for good and each loop keeps two: never more
     // than n - 2 triangles.
     m_aOut.resize(3 * (n - 2));
+    m_pOut = m_aOut.data();
     return true;
 }
 
@@ -213,6 +225,8 @@ Node* Triangulator::orderAndScale(const Ring& aRing) {
     m_cCentre.y = 0.5 * m_cBox.y0 + 0.5 * m_cBox.y1;
     const std::size_t n = aRing.size();
     m_aNodes.assign(n, Node{});  // the buffer may hold an earlier ring's nodes
+    m_pNodes = m_aNodes.data();
+    m_iLast = static_cast<std::uint32_t>(n - 1);
     // The area's sums taken as the points are scaled, the lowest-leftmost point found.
     double fArea = 0.0, fSize = 0.0;
     double xPrev = cX(aRing[n - 1][0]), yPrev = cY(aRing[n - 1][1]);
@@ -500,14 +514,6 @@ bool Triangulator::cureRound(Cure eCure) {
     return true;
 }
 
-void Triangulator::emit(const Node* a, const Node* b, const Node* c) {
-    std::uint32_t* p = &m_aOut[m_iOut];
-    p[0] = indexOf(a);
-    p[1] = indexOf(b);
-    p[2] = indexOf(c);
-    m_iOut += 3;
-}
-
 void Triangulator::unlink(Node* p) {
     p->next->prev = p->prev;
     p->prev->next = p->next;
@@ -518,8 +524,7 @@ void Triangulator::unlink(Node* p) {
 
 // The node's neighbours changed: its corner may have turned convex, and its place in the
 // quadtree follows it. A node of a finished ring blocks nothing.
-void Triangulator::refresh(Node* p) {
-    if (!p->bReflex && !m_bTree) return;
+void Triangulator::refreshIndexed(Node* p) {
     const bool bBlocks = blocksEars(p);
     if (p->bReflex && !bBlocks) unmark(p);
     if (!m_bTree) return;
