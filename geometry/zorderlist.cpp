@@ -23,10 +23,10 @@ constexpr std::uint32_t spread(std::uint32_t v) {
 }
 
 // v's cell along one axis; never decreasing in v, so a box's points have codes between
-// those of its corners.
+// those of its corners. v lies in the ring's box, from v0: only rounding can take it
+// past the last cell.
 std::uint32_t cell(double v, double v0, double fScale, double fLast) {
-    const double f = (v - v0) * fScale;
-    return f <= 0.0 ? 0u : f >= fLast ? static_cast<std::uint32_t>(fLast) : static_cast<std::uint32_t>(f);
+    return static_cast<std::uint32_t>(std::min((v - v0) * fScale, fLast));
 }
 
 // spread() of every byte: a code is then four lookups instead of sixteen bit steps, and
