@@ -51,6 +51,8 @@ inline double orient(const Node* p, const Node* q, const Node* r) {
     const double fLeft = (q->x - p->x) * (r->y - p->y), fRight = (q->y - p->y) * (r->x - p->x);
     const double f = fLeft - fRight;
     constexpr double kError = 3.3306690738754716e-16;  // (3 + 16 eps) eps
+    // The points lie in a box of sides below one, so each product is below one too.
+    if (std::fabs(f) > 2.0 * kError) return f;
     return std::fabs(f) > kError * (std::fabs(fLeft) + std::fabs(fRight)) ? f : 0.0;
 }
 
