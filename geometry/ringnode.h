@@ -46,12 +46,14 @@ inline double cross(const Node* p, const Node* q, const Node* r) {
 
 // cross(), or 0 where its rounding could have given the wrong sign: a turn this
 // returns as left or right is one in exact arithmetic too. The bound is the classic
-// one for this sum of two products of differences.
+// one for this sum of two products of differences. The points lie in the ring's
+// scaled box, whose sides are below one.
 inline double orient(const Node* p, const Node* q, const Node* r) {
     const double fLeft = (q->x - p->x) * (r->y - p->y), fRight = (q->y - p->y) * (r->x - p->x);
     const double f = fLeft - fRight;
     constexpr double kError = 3.3306690738754716e-16;  // (3 + 16 eps) eps
-    // The points lie in a box of sides below one, so each product is below one too.
+    // In that box each product is below one, so the bound is below 2 kError: most
+    // turns are beyond it and need no bound of their own.
     if (std::fabs(f) > 2.0 * kError) return f;
     return std::fabs(f) > kError * (std::fabs(fLeft) + std::fabs(fRight)) ? f : 0.0;
 }
