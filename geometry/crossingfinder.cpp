@@ -117,11 +117,9 @@ public:
     }
 
     Crossings run() {
+        if (selfJoin(1)) return inRingOrder(std::move(m_aFound), m_iSides);
         Crossings c;
-        if (selfJoin(1))
-            return inRingOrder(std::move(m_aFound), m_iSides);
-        else
-            c.eEnd = m_iCrossingsLeft == 0 ? Crossings::End::kScribbled : Crossings::End::kBunched;
+        c.eEnd = m_iCrossingsLeft == 0 ? Crossings::End::kScribbled : Crossings::End::kBunched;
         return c;
     }
 

@@ -23,12 +23,12 @@ struct Crossings {
 
 // Pairs of sides of the linked points that cross, in ring order whichever search found
 // them: their insides cross, or one side ends on the inside of the other and the ring
-// goes on to its far side. The sides, in
-// ring order, go into a tree of boxes; the tree is joined with itself, so only sides
-// whose boxes meet are tested, and a smooth curve, whose neighbours in the ring are
-// neighbours in space, costs a few tests a side. The search is cut short when the
-// sides are too long or too bunched for that or cross too often: such rings are left
-// to the clipping's own cures.
+// goes on to its far side. A ring the size of a stroke is swept along x, its sides
+// sorted by their boxes' left ends; a larger one puts its sides, in ring order, into a
+// tree of boxes joined with itself. Either way only sides whose boxes meet are tested,
+// and a smooth curve, whose neighbours in the ring are neighbours in space, costs a few
+// tests a side. The search is cut short when the sides are too long or too bunched for
+// that or cross too often: such rings are left to the clipping's own cures.
 Crossings findCrossings(std::vector<Node>& aNodes);
 
 // The crossings after a few sides changed (aChanged: the first points of the sides that

@@ -9,7 +9,7 @@
 // The triangulation's own parts, hidden outside the plug-in's library (here and in the
 // other headers of the namespace): calls between its files then go straight to their
 // target instead of through the library's table of symbols, which costs small rings a
-// few per cent.
+// per cent or two.
 namespace ringclip __attribute__((visibility("hidden"))) {
 
 // One cache line: an ear test reads many nodes, mostly one line each. A node's index

@@ -472,7 +472,7 @@ bool Triangulator::anyBlocker(const Node* a, Node* b, const Node* c) {
     if (m_bBits) {
         // Loops may lie inside one another; each is clipped on its own.
         for (std::uint64_t m = m_iBlockers & ~(bitOf(a) | bitOf(c)); m != 0; m &= m - 1) {
-            const Node* p = &m_aNodes[static_cast<std::size_t>(__builtin_ctzll(m))];
+            const Node* p = m_pNodes + __builtin_ctzll(m);
             if (p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1 && p->iLoop == b->iLoop &&
                 inTriangle(a, b, c, p->x, p->y))
                 return true;

@@ -1,9 +1,10 @@
 // The corners that can block an ear, linked along a z-order curve (the bits of their
 // cells' x and y interleaved over the ring's box, cells square in the ring's own units):
 // points near in space are mostly near on the curve, so an ear test walks from the ear's
-// own place on the curve both ways, only as far as the codes of its triangle's box reach. Cheap
-// to build and to walk while ears are small against the ring; the clipper counts the
-// steps and hands over to the quadtree (reflexindex.h) where ears are long needles.
+// own place on the curve both ways, only as far as the codes of its triangle's box
+// reach. Cheap to build and to walk while ears are small against the ring; the clipper
+// counts the steps and hands over to the quadtree (reflexindex.h) where ears are long
+// needles.
 #pragma once
 
 #include <cstddef>
