@@ -35,8 +35,9 @@ struct Box {
 
 // The box of the triangle abc, which an ear test reads before the triangle itself.
 inline Box boxOf(const Node* a, const Node* b, const Node* c) {
-    return {std::min({a->x, b->x, c->x}), std::min({a->y, b->y, c->y}), std::max({a->x, b->x, c->x}),
-            std::max({a->y, b->y, c->y})};
+    // Pairwise: the list form walks an array in memory.
+    return {std::min(a->x, std::min(b->x, c->x)), std::min(a->y, std::min(b->y, c->y)),
+            std::max(a->x, std::max(b->x, c->x)), std::max(a->y, std::max(b->y, c->y))};
 }
 
 // Twice the signed area of (p, q, r): positive for a left (counter-clockwise) turn.
