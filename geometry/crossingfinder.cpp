@@ -5,6 +5,10 @@
 #include <functional>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ringclip {
 
 namespace {
@@ -40,17 +44,34 @@ bool meet(const Box& a, const Box& b) {
     return (a.x0 <= b.x1) & (b.x0 <= a.x1) & (a.y0 <= b.y1) & (b.y0 <= a.y1);
 }
 
+// Whether a or b is the point c or d. Each point's x and y lie side by side in its node:
+// compared as pairs, the four tests cost fewer instructions than their first turn.
+bool shareAPoint(const Node* a, const Node* b, const Node* c, const Node* d) {
+#if defined(__SSE2__)
+    const __m128d va = _mm_load_pd(&a->x), vb = _mm_load_pd(&b->x), vc = _mm_load_pd(&c->x), vd = _mm_load_pd(&d->x);
+    const __m128d ac = _mm_cmpeq_pd(va, vc), ad = _mm_cmpeq_pd(va, vd), bc = _mm_cmpeq_pd(vb, vc),
+                  bd = _mm_cmpeq_pd(vb, vd);
+    // x and y equal: each pair's two lanes anded.
+    const __m128d a2 = _mm_and_pd(_mm_unpacklo_pd(ac, ad), _mm_unpackhi_pd(ac, ad));
+    const __m128d b2 = _mm_and_pd(_mm_unpacklo_pd(bc, bd), _mm_unpackhi_pd(bc, bd));
+    return _mm_movemask_pd(_mm_or_pd(a2, b2)) != 0;
+#else
+    return equals(a, c) || equals(a, d) || equals(b, c) || equals(b, d);
+#endif
+}
+
 // Side pp' crosses side qq' (neither next to the other). Touching counts where p'
 // lies on the inside of qq' and p'' on the other side of it than p, so that a ring
 // through one of its own sides, as a figure-eight drawn through its centre point, is
 // taken apart there too.
 bool crosses(const Node* p, const Node* q) {
     const Node *pn = p->next, *qn = q->next;
+    // Sides through one point meet only there, which is no crossing. Where a ring passes
+    // through a point twice, those are most of the pairs tested, and this costs less
+    // than the turns.
+    if (shareAPoint(p, pn, q, qn)) return false;
     const double o1 = orient(p, pn, q), o2 = orient(p, pn, qn);
     if ((o1 > 0.0 && o2 > 0.0) || (o1 < 0.0 && o2 < 0.0)) return false;  // most pairs end here
-    // Sides through one point meet only there, which is no crossing: where a ring passes
-    // through a point twice, that is most pairs left (such a pair has a turn of 0 above).
-    if (equals(p, q) || equals(p, qn) || equals(pn, q) || equals(pn, qn)) return false;
     const double o3 = orient(q, qn, p), o4 = orient(q, qn, pn);
     const bool bApartQ = (o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0);
     const bool bApartP = (o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0);
