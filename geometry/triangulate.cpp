@@ -208,15 +208,17 @@ bool Triangulator::linkRing(const Ring& aRing) {
 // cross product of differences can overflow or underflow on finite input.
 Node* Triangulator::orderAndScale(const Ring& aRing) {
     double fMinX = aRing[0][0], fMaxX = fMinX, fMinY = aRing[0][1], fMaxY = fMinY;
-    bool bFinite = true;
+    // v - v is 0 for a finite v and NaN otherwise: the sum stays 0 only where every
+    // coordinate is finite, at a few instructions a point.
+    double fZero = 0.0;
     for (const auto& p : aRing) {
-        bFinite &= std::isfinite(p[0]) & std::isfinite(p[1]);
+        fZero += (p[0] - p[0]) + (p[1] - p[1]);
         fMinX = std::min(fMinX, p[0]);
         fMaxX = std::max(fMaxX, p[0]);
         fMinY = std::min(fMinY, p[1]);
         fMaxY = std::max(fMaxY, p[1]);
     }
-    if (!bFinite) return nullptr;
+    if (fZero != 0.0) return nullptr;
     const Scale cX(fMinX, fMaxX), cY(fMinY, fMaxY);
     if (cX.bFlat || cY.bFlat) return nullptr;
     m_iAspect = cY.iShift - cX.iShift;
