@@ -348,6 +348,82 @@ bool windsOnceAround(const Node* pFirst, const Node& c) {
     return iTurns == 1;
 }
 
+namespace {
+
+// The first side of the ring's run to the right (the point after its last side to the
+// left) and of its run to the left, or nulls where the ring is not monotone in x: more
+// than one run each way, or two vertical sides in a row, along which a run could turn
+// back on itself. Most rings that are not turn a third time within a few sides.
+std::pair<const Node*, const Node*> monotoneRuns(const Node* pFirst) {
+    const Node* pTurns[2] = {};  // the first side after each turn
+    int iTurns = 0, iWay = 0;    // the last way in x taken, +1 or -1
+    bool bVertical = false;
+    const Node* pFirstAlong = nullptr;  // the first side that is not vertical
+    const Node* p = pFirst;
+    do {
+        const Node* pn = p->next;
+        if (pn->x == p->x) {
+            if (bVertical) return {};
+            bVertical = true;
+        } else {
+            bVertical = false;
+            const int iNow = pn->x > p->x ? 1 : -1;
+            if (iNow != iWay) {
+                if (iWay == 0)
+                    pFirstAlong = p;
+                else if (iTurns == 2)
+                    return {};
+                else
+                    pTurns[iTurns++] = p;
+                iWay = iNow;
+            }
+        }
+        p = pn;
+    } while (p != pFirst);
+    if (bVertical && pFirst->next->x == pFirst->x) return {};  // two in a row where it closes
+    // The turn where the ring closes, between its last side that is not vertical and
+    // its first.
+    if ((pFirstAlong->next->x > pFirstAlong->x) != (iWay > 0)) {
+        if (iTurns == 2) return {};
+        pTurns[iTurns++] = pFirstAlong;
+    }
+    if (iTurns != 2) return {};
+    // The run to the right starts after the last side to the left (a vertical side in
+    // between goes with it); the run to the left at its first side.
+    const bool bFirstRight = pTurns[0]->next->x > pTurns[0]->x;
+    const Node* pRight = bFirstRight ? pTurns[0] : pTurns[1];
+    const Node* pLeft = bFirstRight ? pTurns[1] : pTurns[0];
+    if (pRight->prev->x == pRight->x) pRight = pRight->prev;
+    return {pRight, pLeft};
+}
+
+// Joins the run to the right (sides from pRight to pLeft, in ring order) with the run to
+// the left (from pRight back to pLeft, in reverse order), along both of which the sides'
+// spans in x grow: each side of one is tested against the sides of the other whose
+// boxes meet its own, found from a window that only moves on.
+bool runsCross(const Node* pRight, const Node* pLeft) {
+    const Node* pLeftEnd = pLeft->prev;  // past the run to the left, in reverse order
+    const Node* pFrom = pRight->prev;
+    for (const Node* p = pRight; p != pLeft; p = p->next) {
+        const double x0 = p->x, x1 = p->next->x;
+        const double y0 = std::min(p->y, p->next->y), y1 = std::max(p->y, p->next->y);
+        // A side to the left that ends before this side starts ends before every later one.
+        while (pFrom != pLeftEnd && pFrom->x < x0) pFrom = pFrom->prev;
+        for (const Node* q = pFrom; q != pLeftEnd && q->next->x <= x1; q = q->prev) {
+            if (std::max(q->y, q->next->y) < y0 || std::min(q->y, q->next->y) > y1) continue;
+            if (q != p->next && p != q->next && crosses(p, q)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool monotoneWithoutCrossings(const Node* pFirst) {
+    const auto [pRight, pLeft] = monotoneRuns(pFirst);
+    return pRight && !runsCross(pRight, pLeft);
+}
+
 Crossings findCrossings(std::vector<Node>& aNodes) {
     Node* aSides[kSweepSides];
     std::size_t n = 0;

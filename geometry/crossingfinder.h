@@ -43,4 +43,11 @@ Crossings findCrossingsOf(std::vector<Node>& aNodes, const std::vector<Node*>& a
 // mostly does. False where that does not hold: the ring may still be simple.
 bool windsOnceAround(const Node* pFirst, const Node& c);
 
+// A proof of the same for a ring that runs once to the right and once to the left (a
+// ring monotone in x, as the outline of a building or a figure eight is): its two runs
+// are each sorted in x already and cannot cross themselves, so one walk along both tests
+// every pair of sides that could cross, as findCrossings would, without sorting. False
+// where the ring is not monotone or a pair does cross.
+bool monotoneWithoutCrossings(const Node* pFirst);
+
 }  // namespace ringclip

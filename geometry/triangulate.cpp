@@ -145,6 +145,7 @@ private:
     bool m_bOneLoop = true;
     bool m_bTangled = false;     // crosses itself too often to be taken apart
     bool m_bConvex = false;      // one loop whose every corner turns left
+    bool m_bMaybeMonotone = false;  // along x
     std::uint32_t m_iWalk = 0;
 
     // Where ear blockers are looked up.
@@ -231,13 +232,16 @@ Node* Triangulator::orderAndScale(const Ring& aRing) {
     m_iLast = static_cast<std::uint32_t>(n - 1);
     // The area's sums taken as the points are scaled, the lowest-leftmost point found.
     double fArea = 0.0, fSize = 0.0;
+    double fRunX = 0.0;  // the length run along x, forth and back
     double xPrev = cX(aRing[n - 1][0]), yPrev = cY(aRing[n - 1][1]);
     std::size_t iLow = 0;
     for (std::size_t k = 0; k < n; ++k) {
         Node& q = m_aNodes[k];
         q.x = cX(aRing[k][0]);
         q.y = cY(aRing[k][1]);
-        const double f = (xPrev - q.x) * (yPrev + q.y);
+        const double dx = xPrev - q.x;
+        const double f = dx * (yPrev + q.y);
+        fRunX += std::fabs(dx);
         fArea += f;
         fSize += std::fabs(f);
         const Node& l = m_aNodes[iLow];
@@ -246,6 +250,10 @@ Node* Triangulator::orderAndScale(const Ring& aRing) {
         yPrev = q.y;
     }
     m_bReversed = !isCounterClockwise(fArea, fSize, iLow);
+    // A ring monotone along x runs its box's width once forth and once back: one that
+    // runs further (beyond the sum's rounding) is not, and needs no walk to tell.
+    const double fSlack = 1.0 + 4.0 * (static_cast<double>(n) + 4.0) * std::numeric_limits<double>::epsilon();
+    m_bMaybeMonotone = fRunX <= 2.0 * (m_cBox.x1 - m_cBox.x0) * fSlack;
     if (m_bReversed) {
         for (std::size_t k = 0, j = n - 1; k < j; ++k, --j) {
             std::swap(m_aNodes[k].x, m_aNodes[j].x);
@@ -312,6 +320,7 @@ void Triangulator::separateLoops() {
         m_bConvex = isConvex(m_pFirst);
         return;
     }
+    if (m_bMaybeMonotone && monotoneWithoutCrossings(m_pFirst)) return;
     bool bChanged = false;
     // After a round that changed a few sides, only those are searched again.
     constexpr std::size_t kChangedAtMost = 16;
