@@ -321,8 +321,13 @@ Crossings findCrossingsOf(std::vector<Node>& aNodes, const std::vector<Node*>& a
     for (Node& q : aNodes) {
         if (q.bRemoved || q.next == &q) continue;
         ++n;
+        // Most sides lie wide of the changed ones, mostly told from x alone: a test that
+        // ends early costs less here than one without branches.
+        const Node* qn = q.next;
+        if (std::max(q.x, qn->x) < cAll.x0 || std::min(q.x, qn->x) > cAll.x1 || std::max(q.y, qn->y) < cAll.y0 ||
+            std::min(q.y, qn->y) > cAll.y1)
+            continue;
         const Side b = sideFrom(&q);
-        if (!meet(cAll, b.s)) continue;
         for (const Side& a : aMine) {
             Node* p = a.p;
             if (&q == p || !meet(a.s, b.s)) continue;
