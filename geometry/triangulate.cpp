@@ -320,7 +320,10 @@ void Triangulator::separateLoops() {
         m_bConvex = isConvex(m_pFirst);
         return;
     }
-    if (m_bMaybeMonotone && monotoneWithoutCrossings(m_pFirst)) return;
+    // Rings the size of a stroke only: beyond, the search costs about what the walk does
+    // and a monotone ring that crosses itself, as a figure eight, would pay for both.
+    constexpr std::size_t kMonotoneAtMost = 128;
+    if (m_bMaybeMonotone && m_aNodes.size() <= kMonotoneAtMost && monotoneWithoutCrossings(m_pFirst)) return;
     bool bChanged = false;
     // After a round that changed a few sides, only those are searched again.
     constexpr std::size_t kChangedAtMost = 16;
