@@ -70,8 +70,12 @@ bool crosses(const Node* p, const Node* q) {
     // through a point twice, those are most of the pairs tested, and this costs less
     // than the turns.
     if (shareAPoint(p, pn, q, qn)) return false;
+    // Most pairs end here, q and q' beyond any rounding on one side of pp'.
+    const double f1 = cross(p, pn, q), f2 = cross(p, pn, qn);
+    if ((f1 > 2.0 * kTurnError && f2 > 2.0 * kTurnError) || (f1 < -2.0 * kTurnError && f2 < -2.0 * kTurnError))
+        return false;
     const double o1 = orient(p, pn, q), o2 = orient(p, pn, qn);
-    if ((o1 > 0.0 && o2 > 0.0) || (o1 < 0.0 && o2 < 0.0)) return false;  // most pairs end here
+    if ((o1 > 0.0 && o2 > 0.0) || (o1 < 0.0 && o2 < 0.0)) return false;
     const double o3 = orient(q, qn, p), o4 = orient(q, qn, pn);
     const bool bApartQ = (o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0);
     const bool bApartP = (o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0);
@@ -346,7 +350,7 @@ bool windsOnceAround(const Node* pFirst, const Node& c) {
     const Node* p = pFirst;
     do {
         const Node* q = p->next;
-        if (!(orient(&c, p, q) > 0.0)) return false;
+        if (!turnsLeft(&c, p, q)) return false;
         iTurns += (p->y < c.y) & (q->y >= c.y);
         p = q;
     } while (p != pFirst);

@@ -45,18 +45,28 @@ inline double cross(const Node* p, const Node* q, const Node* r) {
     return (q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x);
 }
 
+// The classic bound on the rounding of a sum of two products of differences, relative
+// to the products' size: (3 + 16 eps) eps. The points lie in the ring's scaled box,
+// whose sides are below one, so each product is below one and the bound below
+// 2 kTurnError: most turns are beyond that and need no bound of their own.
+constexpr double kTurnError = 3.3306690738754716e-16;
+
 // cross(), or 0 where its rounding could have given the wrong sign: a turn this
-// returns as left or right is one in exact arithmetic too. The bound is the classic
-// one for this sum of two products of differences. The points lie in the ring's
-// scaled box, whose sides are below one.
+// returns as left or right is one in exact arithmetic too.
 inline double orient(const Node* p, const Node* q, const Node* r) {
     const double fLeft = (q->x - p->x) * (r->y - p->y), fRight = (q->y - p->y) * (r->x - p->x);
     const double f = fLeft - fRight;
-    constexpr double kError = 3.3306690738754716e-16;  // (3 + 16 eps) eps
-    // In that box each product is below one, so the bound is below 2 kError: most
-    // turns are beyond it and need no bound of their own.
-    if (std::fabs(f) > 2.0 * kError) return f;
-    return std::fabs(f) > kError * (std::fabs(fLeft) + std::fabs(fRight)) ? f : 0.0;
+    if (std::fabs(f) > 2.0 * kTurnError) return f;
+    return std::fabs(f) > kTurnError * (std::fabs(fLeft) + std::fabs(fRight)) ? f : 0.0;
+}
+
+// orient(p, q, r) > 0, told by one comparison for most turns.
+inline bool turnsLeft(const Node* p, const Node* q, const Node* r) {
+    const double fLeft = (q->x - p->x) * (r->y - p->y), fRight = (q->y - p->y) * (r->x - p->x);
+    const double f = fLeft - fRight;
+    if (f > 2.0 * kTurnError) return true;
+    if (f < -2.0 * kTurnError) return false;
+    return f > kTurnError * (std::fabs(fLeft) + std::fabs(fRight));
 }
 
 inline bool equals(const Node* a, const Node* b) { return a->x == b->x && a->y == b->y; }

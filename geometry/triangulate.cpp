@@ -444,7 +444,7 @@ bool Triangulator::clipRing(Node* pEar, bool bForced) {
         if (pEar->prev == pEar->next) return true;
         Node* a = pEar->prev;
         Node* c = pEar->next;
-        if (orient(a, pEar, c) > 0.0 && (bForced || !anyBlocker(a, pEar, c))) {
+        if (turnsLeft(a, pEar, c) && (bForced || !anyBlocker(a, pEar, c))) {
             emit(a, pEar, c);
             unlink(pEar);
             refresh(a);
