@@ -35,9 +35,10 @@
 //   long, against a quadtree of the reflex corners),
 //   and each repair round for a crossing ring takes a quarter of what is left or hands
 //   over to the next, stronger repair. A ring that winds once round its box's centre
-//   needs no crossing search. Smooth rings, combs, spirals and rings with a few
-//   crossings take about n log n steps; rings whose ears are long needles among many
-//   reflex corners (points at random radii) about n^1.5.
+//   needs no crossing search, nor does a small one monotone in x whose two runs do not
+//   cross. Smooth rings, combs, spirals and rings with a few crossings take about
+//   n log n steps; rings whose ears are long needles among many reflex corners (points
+//   at random radii) about n^1.5.
 // Throws std::bad_alloc only when the process is out of memory.
 #pragma once
 
