@@ -95,7 +95,9 @@ inline bool intersects(const Node* p1, const Node* q1, const Node* p2, const Nod
 // count, so a ring that touches itself at a can still be clipped there.
 inline bool inTriangle(const Node* a, const Node* b, const Node* c, double x, double y) {
     if (x == a->x && y == a->y) return false;
-    auto side = [x, y](const Node* p, const Node* q) { return (q->x - p->x) * (y - p->y) - (q->y - p->y) * (x - p->x); };
+    // Each side's turn taken about (x, y): fewer values live across the test of many
+    // points than with the sides' own differences, which the compiler would keep.
+    auto side = [x, y](const Node* p, const Node* q) { return (p->x - x) * (q->y - y) - (q->x - x) * (p->y - y); };
     return side(a, b) >= 0.0 && side(b, c) >= 0.0 && side(c, a) >= 0.0;
 }
 
