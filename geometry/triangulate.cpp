@@ -99,8 +99,15 @@ private:
     void changedSides(const std::vector<Crossing>& aFound, std::vector<Node*>& aChanged,
                       std::vector<Crossing>& aKept);
     // Stage 4's parts.
-    bool clipRing(Node* pEar, bool bForced);
+    bool clipRing(Node* pEar, bool bForced) {
+        return m_iReflex == kUncounted ? clipRingAs<true>(pEar, bForced) : clipRingAs<false>(pEar, bForced);
+    }
+    // The clipping of a tiny ring, which tests every corner (kEveryCorner), or of one
+    // with an index: the choice is made once, not at every ear.
+    template <bool kEveryCorner>
+    bool clipRingAs(Node* pEar, bool bForced);
     bool anyBlocker(const Node* a, Node* b, const Node* c);
+    bool anyCornerBlocks(const Node* a, const Node* b, const Node* c) const;
 
     // Ring upkeep.
     std::size_t collectRings(std::vector<Node*>& aRings, std::vector<Node*>* pPoints = nullptr);
@@ -438,13 +445,15 @@ bool Triangulator::clipEars(bool bForced) {
 
 // After a clip the walk goes on at the next point, whose corner just changed: a run of
 // points on a line is then cut as a fan at its end instead of walked round again.
-bool Triangulator::clipRing(Node* pEar, bool bForced) {
+template <bool kEveryCorner>
+bool Triangulator::clipRingAs(Node* pEar, bool bForced) {
     Node* pStop = pEar;
     for (;;) {
         if (pEar->prev == pEar->next) return true;
         Node* a = pEar->prev;
         Node* c = pEar->next;
-        if (turnsLeft(a, pEar, c) && (bForced || !anyBlocker(a, pEar, c))) {
+        if (turnsLeft(a, pEar, c) &&
+            (bForced || !(kEveryCorner ? anyCornerBlocks(a, pEar, c) : anyBlocker(a, pEar, c)))) {
             emit(a, pEar, c);
             unlink(pEar);
             refresh(a);
@@ -457,7 +466,7 @@ bool Triangulator::clipRing(Node* pEar, bool bForced) {
         // A tiny ring that stalls on points on a line or repeated drops them and goes
         // on, sparing the round of cures. Its ear tests read every corner as it is, so
         // no index needs building anew (rings with an index take the round).
-        if (bForced || m_bZOrder || m_iReflex != kUncounted) return false;
+        if (bForced || !kEveryCorner) return false;
         bool bDropped = false;
         pEar = pStop = filter(pEar, &bDropped);
         if (!bDropped) return false;
@@ -482,17 +491,20 @@ bool Triangulator::anyBlocker(const Node* a, Node* b, const Node* c) {
         }
         return bBlocked;
     }
+    // The bits. Loops may lie inside one another; each is clipped on its own.
     const Box r = boxOf(a, b, c);
-    if (m_bBits) {
-        // Loops may lie inside one another; each is clipped on its own.
-        for (std::uint64_t m = m_iBlockers & ~(bitOf(a) | bitOf(c)); m != 0; m &= m - 1) {
-            const Node* p = m_pNodes + __builtin_ctzll(m);
-            if (p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1 && p->iLoop == b->iLoop &&
-                inTriangle(a, b, c, p->x, p->y))
-                return true;
-        }
-        return false;
+    for (std::uint64_t m = m_iBlockers & ~(bitOf(a) | bitOf(c)); m != 0; m &= m - 1) {
+        const Node* p = m_pNodes + __builtin_ctzll(m);
+        if (p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1 && p->iLoop == b->iLoop &&
+            inTriangle(a, b, c, p->x, p->y))
+            return true;
     }
+    return false;
+}
+
+// A tiny ring's ear is tested against its every other corner.
+bool Triangulator::anyCornerBlocks(const Node* a, const Node* b, const Node* c) const {
+    const Box r = boxOf(a, b, c);
     for (const Node* p = c->next; p != a; p = p->next)
         if (p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1 && inTriangle(a, b, c, p->x, p->y) &&
             blocksEars(p))
