@@ -33,6 +33,9 @@ struct Box {
     double x0, y0, x1, y1;
 };
 
+// p lies in r (on its sides too).
+inline bool inBox(const Box& r, const Node* p) { return p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1; }
+
 // The box of the triangle abc, which an ear test reads before the triangle itself.
 inline Box boxOf(const Node* a, const Node* b, const Node* c) {
     // Pairwise: the list form walks an array in memory.

@@ -495,9 +495,7 @@ bool Triangulator::anyBlocker(const Node* a, Node* b, const Node* c) {
     const Box r = boxOf(a, b, c);
     for (std::uint64_t m = m_iBlockers & ~(bitOf(a) | bitOf(c)); m != 0; m &= m - 1) {
         const Node* p = m_pNodes + __builtin_ctzll(m);
-        if (p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1 && p->iLoop == b->iLoop &&
-            inTriangle(a, b, c, p->x, p->y))
-            return true;
+        if (inBox(r, p) && p->iLoop == b->iLoop && inTriangle(a, b, c, p->x, p->y)) return true;
     }
     return false;
 }
@@ -506,9 +504,7 @@ bool Triangulator::anyBlocker(const Node* a, Node* b, const Node* c) {
 bool Triangulator::anyCornerBlocks(const Node* a, const Node* b, const Node* c) const {
     const Box r = boxOf(a, b, c);
     for (const Node* p = c->next; p != a; p = p->next)
-        if (p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1 && inTriangle(a, b, c, p->x, p->y) &&
-            blocksEars(p))
-            return true;
+        if (inBox(r, p) && inTriangle(a, b, c, p->x, p->y) && blocksEars(p)) return true;
     return false;
 }
 

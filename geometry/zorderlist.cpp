@@ -136,8 +136,8 @@ void ZOrderList::build(std::vector<Node>& aNodes, const Box& cBox, int iAspect, 
 bool ZOrderList::anyBlocker(const Node* a, Node* b, const Node* c) {
     const Box r = boxOf(a, b, c);
     auto blocks = [&](const Node* p) {
-        return p->x >= r.x0 && p->x <= r.x1 && p->y >= r.y0 && p->y <= r.y1 && p != a && p != c &&
-               p->iLoop == b->iLoop && inTriangle(a, b, c, p->x, p->y) && blocksEars(p);
+        return inBox(r, p) && p != a && p != c && p->iLoop == b->iLoop && inTriangle(a, b, c, p->x, p->y) &&
+               blocksEars(p);
     };
     const std::uint32_t zLo = code(m_cGrid, r.x0, r.y0), zHi = code(m_cGrid, r.x1, r.y1);
     // b's nearest corners on the curve may have left the list since it was built: their
