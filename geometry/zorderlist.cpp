@@ -29,8 +29,7 @@ std::uint32_t cell(double v, double v0, double fScale, double fLast) {
     return static_cast<std::uint32_t>(std::min((v - v0) * fScale, fLast));
 }
 
-// spread() of every byte: a code is then four lookups instead of sixteen bit steps, and
-// each ear test takes two codes.
+// spread() of every byte: a code is then four lookups instead of sixteen bit steps.
 struct SpreadTable {
     constexpr SpreadTable() {
         for (std::uint32_t v = 0; v < 256; ++v) aBits[v] = static_cast<std::uint16_t>(spread(v));
@@ -40,8 +39,13 @@ struct SpreadTable {
 };
 constexpr SpreadTable kSpread;
 
-template <typename Grid>
-inline std::uint32_t code(const Grid& g, double x, double y) {
+// The ring's box cut into cells, whose codes the curve follows.
+struct Grid {
+    double fX0 = 0.0, fY0 = 0.0, fScaleX = 0.0, fScaleY = 0.0;
+    double fLast = 0.0;  // the last cell along each axis
+};
+
+std::uint32_t code(const Grid& g, double x, double y) {
     return kSpread(cell(x, g.fX0, g.fScaleX, g.fLast)) | (kSpread(cell(y, g.fY0, g.fScaleY, g.fLast)) << 1);
 }
 
@@ -89,7 +93,6 @@ void ZOrderList::build(std::vector<Node>& aNodes, const Box& cBox, int iAspect, 
     g.fLast = static_cast<double>((1u << iBits) - 1);
     g.fScaleX = fSide > 0.0 ? g.fLast / fSide : 0.0;
     g.fScaleY = std::ldexp(g.fScaleX, -iAspect);
-    m_cGrid = g;
     // Code and place in one key: the list follows the codes, ties the ring's order.
     // The keys keep their memory between rings of one thread, up to the size of a long
     // stroke (as the triangulation's nodes do): fresh pages cost a good part of a sort.
@@ -139,7 +142,13 @@ bool ZOrderList::anyBlocker(const Node* a, Node* b, const Node* c) {
         return inBox(r, p) && p != a && p != c && p->iLoop == b->iLoop && inTriangle(a, b, c, p->x, p->y) &&
                blocksEars(p);
     };
-    const std::uint32_t zLo = code(m_cGrid, r.x0, r.y0), zHi = code(m_cGrid, r.x1, r.y1);
+    // The codes of the box's corners from those of a, b and c: a cell never decreases
+    // along its axis, so the corner's cell on each axis is the least (most) of theirs,
+    // and each axis has its own bits of the code.
+    constexpr std::uint32_t kX = 0x55555555u, kY = ~kX;
+    const std::uint32_t za = a->z, zb = b->z, zc = c->z;
+    const std::uint32_t zLo = std::min({za & kX, zb & kX, zc & kX}) | std::min({za & kY, zb & kY, zc & kY});
+    const std::uint32_t zHi = std::max({za & kX, zb & kX, zc & kX}) | std::max({za & kY, zb & kY, zc & kY});
     // b's nearest corners on the curve may have left the list since it was built: their
     // own links lead on to the nearest ones still in it.
     std::size_t iHops = 0;

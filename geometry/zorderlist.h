@@ -38,13 +38,6 @@ public:
     std::size_t tests() const { return m_iTests; }
 
 private:
-    // The ring's box cut into cells, whose codes the curve follows.
-    struct Grid {
-        double fX0 = 0.0, fY0 = 0.0, fScaleX = 0.0, fScaleY = 0.0;
-        double fLast = 0.0;  // the last cell along each axis
-    };
-
-    Grid m_cGrid;
     std::size_t m_iSteps = 0, m_iTests = 0;
 };
 
