@@ -75,6 +75,8 @@ bool crosses(const Node* p, const Node* q) {
     if ((f1 > 2.0 * kTurnError && f2 > 2.0 * kTurnError) || (f1 < -2.0 * kTurnError && f2 < -2.0 * kTurnError))
         return false;
     const double o1 = orient(p, pn, q), o2 = orient(p, pn, qn);
+    // Nor does it where q lies on pp' (only a side's far end may touch) or q and q' lie
+    // on one side of it, as on a line through both sides.
     if (o1 == 0.0 || o1 * o2 > 0.0) return false;
     const double o3 = orient(q, qn, p), o4 = orient(q, qn, pn);
     const bool bApartQ = (o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0);
