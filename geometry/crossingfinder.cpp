@@ -87,14 +87,6 @@ bool crosses(const Node* p, const Node* q) {
     return false;
 }
 
-// Grows v to hold n and returns its start; what it held is left to be overwritten, so
-// that a buffer kept between calls costs no clearing.
-template <typename T>
-T* room(std::vector<T>& v, std::size_t n) {
-    if (v.size() < n) v.resize(n);
-    return v.data();
-}
-
 // The search's arrays, kept by a thread between calls where they are small (see
 // findCrossings).
 struct Scratch {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 // The triangulation's own parts, hidden outside the plug-in's library (here and in the
 // other headers of the namespace): calls between its files then go straight to their
@@ -76,6 +77,14 @@ inline bool equals(const Node* a, const Node* b) { return a->x == b->x && a->y =
 
 // A corner that can block an ear: reflex or straight, in a ring of three or more.
 inline bool blocksEars(const Node* p) { return p->prev != p->next && cross(p->prev, p, p->next) <= 0.0; }
+
+// Grows v to hold n and returns its start; what it held is left to be overwritten, so
+// that a buffer kept between calls costs no clearing.
+template <typename T>
+T* room(std::vector<T>& v, std::size_t n) {
+    if (v.size() < n) v.resize(n);
+    return v.data();
+}
 
 inline int sign(double v) { return (v > 0.0) - (v < 0.0); }
 

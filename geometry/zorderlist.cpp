@@ -52,10 +52,11 @@ std::uint32_t code(const Grid& g, double x, double y) {
 // Sorts keys by the iCodeBits lowest bits of their upper half, a digit at a time from
 // the lowest, all counts taken in one read: a few passes over the keys where a
 // comparison sort would take log n. Each pass costs its keys and its digit's counts:
-// short digits for few keys. aSpare: room for as many keys.
-void sortByCode(std::vector<std::uint64_t>& aKeys, std::vector<std::uint64_t>& aSpare, int iCodeBits) {
+// short digits for few keys. pSpare: room for as many keys; the two are swapped where
+// the last pass wrote there.
+void sortByCode(std::uint64_t*& pKeys, std::uint64_t*& pSpare, std::size_t n, int iCodeBits) {
     constexpr int kLongDigit = 11;
-    const int iDigitBits = aKeys.size() < 4096 ? 8 : kLongDigit;
+    const int iDigitBits = n < 4096 ? 8 : kLongDigit;
     const int iDigits = (iCodeBits + iDigitBits - 1) / iDigitBits;
     const std::size_t iValues = std::size_t{1} << iDigitBits;
     std::uint32_t aCounts[3 << kLongDigit];  // the most: 32 bits in long digits
@@ -63,15 +64,14 @@ void sortByCode(std::vector<std::uint64_t>& aKeys, std::vector<std::uint64_t>& a
     auto digit = [iDigitBits, iValues](std::uint64_t k, int d) {
         return static_cast<std::size_t>((k >> (32 + iDigitBits * d)) & (iValues - 1));
     };
-    for (const std::uint64_t k : aKeys)
-        for (int d = 0; d < iDigits; ++d) ++aCounts[d * iValues + digit(k, d)];
-    aSpare.resize(aKeys.size());
+    for (std::size_t k = 0; k < n; ++k)
+        for (int d = 0; d < iDigits; ++d) ++aCounts[d * iValues + digit(pKeys[k], d)];
     for (int d = 0; d < iDigits; ++d) {
         std::uint32_t* aStart = &aCounts[d * iValues];
         std::uint32_t iSum = 0;
         for (std::size_t v = 0; v < iValues; ++v) iSum += std::exchange(aStart[v], iSum);
-        for (const std::uint64_t k : aKeys) aSpare[aStart[digit(k, d)]++] = k;
-        aKeys.swap(aSpare);
+        for (std::size_t k = 0; k < n; ++k) pSpare[aStart[digit(pKeys[k], d)]++] = pKeys[k];
+        std::swap(pKeys, pSpare);
     }
 }
 
@@ -102,13 +102,13 @@ void ZOrderList::build(std::vector<Node>& aNodes, const Box& cBox, int iAspect, 
     const bool bKept = aNodes.size() <= kKeptKeys;
     std::vector<std::uint64_t>& aKeys = bKept ? tKeys : aOwnKeys;
     std::vector<std::uint64_t>& aSpare = bKept ? tSpare : aOwnSpare;
-    aKeys.clear();
-    aKeys.reserve(pPoints ? pPoints->size() : aNodes.size());
+    std::uint64_t* pKeys = room(aKeys, pPoints ? pPoints->size() : aNodes.size());
+    std::size_t n = 0;
     auto add = [&](Node& q) {
         q.prevZ = q.nextZ = nullptr;
         if (q.bRemoved) return;
         q.z = code(g, q.x, q.y);
-        aKeys.push_back((std::uint64_t{q.z} << 32) | static_cast<std::uint64_t>(&q - aNodes.data()));
+        pKeys[n++] = (std::uint64_t{q.z} << 32) | static_cast<std::uint64_t>(&q - aNodes.data());
     };
     if (pPoints)
         for (Node* p : *pPoints) add(*p);
@@ -116,21 +116,23 @@ void ZOrderList::build(std::vector<Node>& aNodes, const Box& cBox, int iAspect, 
         for (Node& q : aNodes) add(q);
     // Below this many a comparison sort is the quicker: the passes cost their counts.
     constexpr std::size_t kRadixSortAt = 512;
-    if (aKeys.size() >= kRadixSortAt)
-        sortByCode(aKeys, aSpare, 2 * iBits);
-    else
-        std::sort(aKeys.begin(), aKeys.end());
+    if (n >= kRadixSortAt) {
+        std::uint64_t* pSpare = room(aSpare, n);
+        sortByCode(pKeys, pSpare, n, 2 * iBits);
+    } else {
+        std::sort(pKeys, pKeys + n);
+    }
     // Only corners that can block an ear are linked; every other point keeps the
     // nearest of them on each side, where an ear test at that point starts walking.
     Node* pBefore = nullptr;
-    for (const std::uint64_t iKey : aKeys) {
-        Node* p = &aNodes[iKey & 0xffffffffu];
+    for (std::size_t k = 0; k < n; ++k) {
+        Node* p = &aNodes[pKeys[k] & 0xffffffffu];
         p->prevZ = pBefore;
         if (p->bReflex) pBefore = p;
     }
     Node* pAfter = nullptr;
-    for (auto it = aKeys.rbegin(); it != aKeys.rend(); ++it) {
-        Node* p = &aNodes[*it & 0xffffffffu];
+    for (std::size_t k = n; k-- > 0;) {
+        Node* p = &aNodes[pKeys[k] & 0xffffffffu];
         p->nextZ = pAfter;
         if (p->bReflex) pAfter = p;
     }
