@@ -378,6 +378,9 @@ void Triangulator::changedSides(const std::vector<Crossing>& aFound, std::vector
     const std::uint32_t iReconnected = m_iWalk;  // reconnect()'s mark
     ++m_iWalk;                                   // this one's: in aChanged
     aChanged.clear();
+    // Each crossing makes two sides and changes the two before them: room for all at once.
+    aChanged.reserve(4 * aFound.size());
+    aKept.reserve(aFound.size());
     auto add = [&](Node* p) {
         if (p->iWalk == m_iWalk) return;
         p->iWalk = m_iWalk;
@@ -594,6 +597,7 @@ void Triangulator::countReflex(const std::vector<Node*>* pPoints) {
 // lists them in pPoints where given.
 std::size_t Triangulator::collectRings(std::vector<Node*>& aRings, std::vector<Node*>* pPoints) {
     aRings.clear();
+    aRings.reserve(4);  // a ring taken apart mostly falls into a few loops
     if (pPoints) pPoints->clear();
     ++m_iWalk;
     std::size_t iPoints = 0;
