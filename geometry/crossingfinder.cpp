@@ -291,10 +291,8 @@ Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
             const Box& sb = aEntries[b].s;
             if ((sb.y0 > sa.y1) | (sa.y0 > sb.y1)) continue;  // without a branch: hard to foretell
             Node* q = aEntries[b].p;
-            if (q != p->next && p != q->next && crosses(p, q)) {
-                if (aFound.empty()) aFound.reserve(8);  // a drawn curve crosses itself a few times
+            if (q != p->next && p != q->next && crosses(p, q))
                 aFound.push_back(std::less<>()(p, q) ? Crossing{p, q} : Crossing{q, p});
-            }
         }
     }
     return inRingOrder(std::move(aFound), n);
