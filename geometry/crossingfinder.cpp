@@ -280,14 +280,16 @@ void sortByLeftEnd(Side* aEntries, std::size_t n) {
 // tested, and those meet in x already.
 Crossings sweepCrossings(Node* const* aSides, std::size_t n) {
     // Each side's box with the side, sorted as they are: the sweep reads them in order.
-    Side aEntries[kSweepSides];
+    // A side that starts beyond every end follows them, so that each walk ends on it.
+    Side aEntries[kSweepSides + 1];
     for (std::size_t k = 0; k < n; ++k) aEntries[k] = sideFrom(aSides[k]);
     sortByLeftEnd(aEntries, n);
+    aEntries[n] = {kEmpty, nullptr};
     std::vector<Crossing> aFound;
     for (std::size_t a = 0; a < n; ++a) {
         const Box& sa = aEntries[a].s;
         Node* p = aEntries[a].p;
-        for (std::size_t b = a + 1; b < n && aEntries[b].s.x0 <= sa.x1; ++b) {
+        for (std::size_t b = a + 1; aEntries[b].s.x0 <= sa.x1; ++b) {
             const Box& sb = aEntries[b].s;
             if ((sb.y0 > sa.y1) | (sa.y0 > sb.y1)) continue;  // without a branch: hard to foretell
             Node* q = aEntries[b].p;
